@@ -1,0 +1,4 @@
+# The product: 32-bit Windows (i686), mingw-w64 with posix threads.
+set(MINGW_TRIPLE i686-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
