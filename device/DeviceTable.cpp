@@ -1,0 +1,189 @@
+// The device table: Ndevice.json packed in the encrypted archive Ndevice.zip.
+#include "device/DeviceTable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using nlohmann::json;
+
+// Local conversions; the shared string helpers take their place.
+std::wstring AnsiBytesToWide(const std::string& bytes)
+{
+    if (bytes.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    return out.substr(0, out.find(L'\0'));
+}
+
+std::string Utf8BytesToAnsi(const std::string& utf8)
+{
+    const int wn = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    if (wn <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(wn), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), wn);
+    const int an = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (an <= 0)
+        return {};
+    std::string ansi(static_cast<size_t>(an), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), an, nullptr, nullptr);
+    return ansi.substr(0, ansi.find('\0'));
+}
+
+std::vector<std::wstring> SplitAtComma(const std::wstring& text)
+{
+    std::vector<std::wstring> pieces;
+    size_t start = 0;
+    for (size_t comma; (comma = text.find(L',', start)) != std::wstring::npos; start = comma + 1)
+        pieces.push_back(text.substr(start, comma - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+struct RecordError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int32_t NumberValue(const json& value, const char* key)
+{
+    if (!value.is_number())
+        throw RecordError(std::string("\"") + key + "\" is no number");
+    return value.get<int32_t>();
+}
+
+const std::string& TextValue(const json& value, const char* key)
+{
+    if (!value.is_string())
+        throw RecordError(std::string("\"") + key + "\" is no string");
+    return value.get_ref<const std::string&>();
+}
+
+// An id list: pieces split at ",", each read like strtol with base 16.
+std::vector<int32_t> IdList(const json& value, const char* key)
+{
+    std::vector<int32_t> ids;
+    for (const std::wstring& piece : SplitAtComma(AnsiBytesToWide(TextValue(value, key)))) {
+        std::string narrow(piece.size() * 2 + 1, '\0');
+        const int n = WideCharToMultiByte(CP_ACP, 0, piece.c_str(), static_cast<int>(piece.size()), narrow.data(),
+                                          static_cast<int>(narrow.size()) - 1, nullptr, nullptr);
+        narrow.resize(static_cast<size_t>(n > 0 ? n : 0));
+        ids.push_back(static_cast<int32_t>(strtol(narrow.c_str(), nullptr, 16)));
+    }
+    return ids;
+}
+
+std::wstring JsonText(const json& value, const char* key)
+{
+    return AnsiBytesToWide(Utf8BytesToAnsi(TextValue(value, key)));
+}
+
+DeviceRecord ReadRecord(const json& element)
+{
+    if (!element.is_object())
+        throw RecordError("an element of \"NDevice\" is no object");
+    DeviceRecord r;
+    for (auto it = element.begin(); it != element.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        const char* k = key.c_str();
+        if (key == "DevType") r.DevType = NumberValue(v, k);
+        else if (key == "Pid") r.Pid = IdList(v, k);
+        else if (key == "Vid") r.Vid = IdList(v, k);
+        else if (key == "isUSB") r.isUSB = NumberValue(v, k);
+        else if (key == "DevName") r.DevName = SplitAtComma(AnsiBytesToWide(TextValue(v, k)));
+        else if (key == "UITextName") r.UITextName = JsonText(v, k);
+        else if (key == "NormalImage") r.NormalImage = JsonText(v, k);
+        else if (key == "HotImage") r.HotImage = JsonText(v, k);
+        else if (key == "PushedImage") r.PushedImage = JsonText(v, k);
+        else if (key == "DevFolder") r.DevFolder = JsonText(v, k);
+        else if (key == "DevTypeString") r.DevTypeString = JsonText(v, k);
+        else if (key == "Width") r.Width = NumberValue(v, k);
+        else if (key == "Height") r.Height = NumberValue(v, k);
+        else if (key == "DevCmpStr") r.DevCmpStr = NumberValue(v, k);
+        else if (key == "DevNO") r.DevNO = NumberValue(v, k);
+        else if (key == "Padding") {
+            if (!v.is_array() || v.size() < 4)
+                throw RecordError("\"Padding\" needs four numbers");
+            for (size_t i = 0; i < 4; ++i)
+                r.Padding[i] = NumberValue(v[i], k);
+        }
+    }
+    return r;
+}
+
+void Trace(const std::string& text)
+{
+    OutputDebugStringA((text + "\n").c_str());
+}
+
+} // namespace
+
+std::string ReadDeviceTablePassword(const std::wstring& programFolder)
+{
+    const std::wstring relative = programFolder + L"\\res\\Home\\DeviceTable.ini";
+    wchar_t full[MAX_PATH] = {};
+    if (!GetFullPathNameW(relative.c_str(), MAX_PATH, full, nullptr))
+        return {};
+    wchar_t value[128] = {};
+    GetPrivateProfileStringW(L"Package", L"Password", L"", value, 128, full);
+    std::string password;
+    for (const wchar_t* p = value; *p; ++p)
+        password.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+    SecureZeroMemory(value, sizeof value);
+    return password;
+}
+
+bool IsPlainFolderName(const std::wstring& name)
+{
+    if (name.empty())
+        return true; // the default: no module folder
+    if (name.find_first_not_of(L". ") == std::wstring::npos)
+        return false;
+    if (name.back() == L'.' || name.back() == L' ')
+        return false;
+    for (wchar_t c : name)
+        if (c < 0x20 || wcschr(L"\\/:*?\"<>|", c))
+            return false;
+    return true;
+}
+
+bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& devices)
+{
+    json document;
+    try {
+        document = json::parse(jsonText);
+    } catch (const json::exception& e) {
+        Trace(e.what());
+        return false;
+    }
+    devices.clear();
+    if (!document.is_object())
+        return true;
+    const auto list = document.find("NDevice");
+    if (list == document.end() || list->is_null())
+        return true;
+    try {
+        if (!list->is_array())
+            throw RecordError("\"NDevice\" is no array");
+        for (const json& element : *list) {
+            DeviceRecord record = ReadRecord(element);
+            if (!IsPlainFolderName(record.DevFolder)) {
+                Trace("device record left out: its DevFolder is no plain folder name");
+                continue;
+            }
+            devices.push_back(std::move(record));
+        }
+    } catch (const std::exception& e) {
+        Trace(e.what());
+        return false;
+    }
+    return true;
+}
+

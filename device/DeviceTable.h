@@ -1,0 +1,19 @@
+#pragma once
+// The device table file Ndevice.json and the setting that unlocks its archive.
+#include "device/DeviceRecord.h"
+
+#include <string>
+#include <vector>
+
+// Replaces `devices` with the records of an Ndevice.json text. A syntax error
+// leaves the table as it was; an error inside the array keeps the records
+// before the faulty element. A record whose DevFolder is no plain folder name
+// is left out. False when the text had an error.
+bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& devices);
+
+// True for a plain folder name: no separators, no drive, not "." or "..".
+bool IsPlainFolderName(const std::wstring& name);
+
+// The archive password of Ndevice.zip: [Package] Password of
+// res\Home\DeviceTable.ini below the program folder; empty when missing.
+std::string ReadDeviceTablePassword(const std::wstring& programFolder);

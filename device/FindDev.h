@@ -1,0 +1,49 @@
+#pragma once
+// The device finder: the device table and the opening and closing of its
+// devices over the HID backend, on start-up and on device notifications.
+#include "device/DeviceRecord.h"
+
+#include <dbt.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class FindDev {
+public:
+    FindDev() = default;
+    virtual ~FindDev() = default;
+
+    // Extracts res\Home\Icons\Ndevice.zip below the current folder, reads the
+    // table and probes every record. Always returns 0.
+    int32_t LoadDeviceTable();
+    // The same below another program folder (the one that holds res\).
+    int32_t LoadDeviceTable(const std::wstring& programFolder);
+
+    // Finds the record's device among the present HID interfaces and opens
+    // its two collections; true when both are open.
+    bool OpenDevice(DeviceRecord& record);
+
+    // WM_DEVICECHANGE: 1 when a record was opened or closed (deviceRemoved
+    // then says which), else 0.
+    int32_t OnDeviceChange(WPARAM event, const DEV_BROADCAST_HDR* header);
+    bool OnDeviceArrival(const DEV_BROADCAST_HDR* header);
+    bool OnDeviceRemoval(const DEV_BROADCAST_HDR* header);
+
+    DeviceRecord& operator[](size_t index) { return devices[index]; }
+    const DeviceRecord& operator[](size_t index) const { return devices[index]; }
+
+    std::vector<DeviceRecord> devices;
+    int32_t deviceRemoved = 0;
+    HIDP_CAPS capsScratch = {};
+    uint8_t featureBuffer[256] = {};
+    GUID hidInterfaceGuid = {};
+
+private:
+    void CloseRecord(DeviceRecord& record);
+};
+
+// Reads the vendor and product ids of a device-interface notification name
+// ("\\?\HID#VID_vvvv&PID_pppp..."); false for another header or a name too
+// short to hold them.
+bool ReadNotificationIds(const DEV_BROADCAST_HDR* header, int32_t* vendorId, int32_t* productId);
