@@ -4,6 +4,7 @@
 
 #include "device/DeviceTable.h"
 #include "device/HidBackend.h"
+#include "device/HidTransport.h"
 #include "device/ZipArchive.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
-
-extern HANDLE g_DeviceWriteHandle;
 
 namespace {
 
