@@ -1,6 +1,8 @@
 // The device table: Ndevice.json packed in the encrypted archive Ndevice.zip.
 #include "device/DeviceTable.h"
 
+#include "device/StringHelpers.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -9,43 +11,6 @@
 namespace {
 
 using nlohmann::json;
-
-// Local conversions; the shared string helpers take their place.
-std::wstring AnsiBytesToWide(const std::string& bytes)
-{
-    if (bytes.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-    return out.substr(0, out.find(L'\0'));
-}
-
-std::string Utf8BytesToAnsi(const std::string& utf8)
-{
-    const int wn = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    if (wn <= 0)
-        return {};
-    std::wstring wide(static_cast<size_t>(wn), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), wn);
-    const int an = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (an <= 0)
-        return {};
-    std::string ansi(static_cast<size_t>(an), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), an, nullptr, nullptr);
-    return ansi.substr(0, ansi.find('\0'));
-}
-
-std::vector<std::wstring> SplitAtComma(const std::wstring& text)
-{
-    std::vector<std::wstring> pieces;
-    size_t start = 0;
-    for (size_t comma; (comma = text.find(L',', start)) != std::wstring::npos; start = comma + 1)
-        pieces.push_back(text.substr(start, comma - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
 
 struct RecordError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -69,7 +34,7 @@ const std::string& TextValue(const json& value, const char* key)
 std::vector<int32_t> IdList(const json& value, const char* key)
 {
     std::vector<int32_t> ids;
-    for (const std::wstring& piece : SplitAtComma(AnsiBytesToWide(TextValue(value, key)))) {
+    for (const std::wstring& piece : SplitString(AnsiToWide(TextValue(value, key)), L",")) {
         std::string narrow(piece.size() * 2 + 1, '\0');
         const int n = WideCharToMultiByte(CP_ACP, 0, piece.c_str(), static_cast<int>(piece.size()), narrow.data(),
                                           static_cast<int>(narrow.size()) - 1, nullptr, nullptr);
@@ -81,7 +46,7 @@ std::vector<int32_t> IdList(const json& value, const char* key)
 
 std::wstring JsonText(const json& value, const char* key)
 {
-    return AnsiBytesToWide(Utf8BytesToAnsi(TextValue(value, key)));
+    return AnsiToWide(Utf8ToAnsi(TextValue(value, key).c_str()));
 }
 
 DeviceRecord ReadRecord(const json& element)
@@ -97,7 +62,7 @@ DeviceRecord ReadRecord(const json& element)
         else if (key == "Pid") r.Pid = IdList(v, k);
         else if (key == "Vid") r.Vid = IdList(v, k);
         else if (key == "isUSB") r.isUSB = NumberValue(v, k);
-        else if (key == "DevName") r.DevName = SplitAtComma(AnsiBytesToWide(TextValue(v, k)));
+        else if (key == "DevName") r.DevName = SplitString(AnsiToWide(TextValue(v, k)), L",");
         else if (key == "UITextName") r.UITextName = JsonText(v, k);
         else if (key == "NormalImage") r.NormalImage = JsonText(v, k);
         else if (key == "HotImage") r.HotImage = JsonText(v, k);
