@@ -64,6 +64,7 @@ TEST_F(DeviceTableLoad, ExtractsEveryEntryReadsTheTableAndProbesIt)
     EXPECT_EQ(log.rfind("[2.1]ERROR:GetLastError:", 0), 0u);
     EXPECT_EQ(log.size(), 200u);
     EXPECT_EQ(log.find("[2.2]"), std::string::npos);
+    EXPECT_EQ(log.find(kPassword), std::string::npos);
 }
 
 TEST_F(DeviceTableLoad, MissingArchiveLogsAndLeavesTheTableEmpty)
@@ -90,6 +91,7 @@ TEST_F(DeviceTableLoad, TableIsTakenOnlyFromAVerifiedExtraction)
     EXPECT_TRUE(finder.devices.empty());
     EXPECT_FALSE(fs::exists(Icons() / "Ndevice.json"));
     EXPECT_NE(ReadTestFile(Log()).find("[2.2] ERROR:zrt:4096"), std::string::npos);
+    EXPECT_EQ(ReadTestFile(Log()).find(kPassword), std::string::npos);
     EXPECT_EQ(ReadTestFile(Icons() / "x.png"), "x");
 }
 
