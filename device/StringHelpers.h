@@ -1,0 +1,21 @@
+#pragma once
+// Conversions and cuts between wide texts, ANSI code page bytes and UTF-8.
+// None keeps state; a conversion that fails gives an empty text.
+#include <string>
+#include <vector>
+
+// Splits at every occurrence of separator (never empty; case matters); always
+// one piece more than there are separators.
+std::vector<std::wstring> SplitString(const std::wstring& text, const std::wstring& separator);
+
+// Remove blanks (0x20 only) at the start / end / both. The text passes through
+// the thread's ANSI code page: characters it cannot hold become its default
+// character.
+std::wstring TrimLeadingSpaces(const std::wstring& text);
+std::wstring TrimTrailingSpaces(const std::wstring& text);
+std::wstring TrimSpaces(const std::wstring& text);
+
+std::string WideToUtf8(const wchar_t* text);
+std::wstring AnsiToWide(const std::string& bytes);  // up to the first NUL, system ANSI code page
+std::string Utf8ToAnsi(const char* text);           // UTF-8 to the system ANSI code page
+std::string AnsiToUtf8(const char* text);           // system ANSI code page to UTF-8
