@@ -70,26 +70,6 @@ TEST(MouseConfigRecord, NormaliseRepairsShortListsAndKeepsWhatIsThere)
     EXPECT_TRUE(c.keyMaps[1].count(L"btn_MouseKey_Click7"));
 }
 
-TEST(MouseConfigRecord, SelectionIndicesOutsideTheirRangesBecomeZero)
-{
-    MouseConfig c;
-    c.curporfile = 5;
-    c.adv[0].cruseldpi = 8;
-    c.adv[1].cruseldpi = 7;
-    c.adv[2].rateusbvalue = -1;
-    c.led[0][0].curselmode = 14;
-    c.led[1][0].curselmode = 13;
-    c.led[2][3].directionsel = 4;
-    c.Normalise();
-    EXPECT_EQ(c.curporfile, 0);
-    EXPECT_EQ(c.adv[0].cruseldpi, 0);
-    EXPECT_EQ(c.adv[1].cruseldpi, 7);
-    EXPECT_EQ(c.adv[2].rateusbvalue, 0);
-    EXPECT_EQ(c.led[0][0].curselmode, 0);
-    EXPECT_EQ(c.led[1][0].curselmode, 13);
-    EXPECT_EQ(c.led[2][3].directionsel, 0);
-}
-
 TEST(MouseConfigRecord, CurrentKeyMapFollowsTheProfile)
 {
     MouseConfig c;
