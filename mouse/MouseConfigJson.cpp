@@ -270,7 +270,9 @@ bool MouseConfig::LoadJson(const std::wstring& folder)
 
 bool MouseConfig::SaveJson(const std::wstring& path) const
 {
-    std::string text = ToJson().dump(4);
+    // Texts are ASCII; a stray byte of another code page is replaced rather
+    // than stopping the save.
+    const std::string text = ToJson().dump(4, ' ', false, json::error_handler_t::replace);
     // Written as a text file of Windows: CR LF line ends.
     std::string out;
     out.reserve(text.size() + text.size() / 8);

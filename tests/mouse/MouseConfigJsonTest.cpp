@@ -110,6 +110,16 @@ TEST(MouseConfigJson, DocumentLayout)
     EXPECT_LT(text.find("\"cruseldpi\""), text.find("\"ctrl_MouseAdv_Dpi0\""));
 }
 
+TEST(MouseConfigJson, NonAsciiTextDoesNotStopTheSave)
+{
+    TempFolder folder;
+    MouseConfig c = FilledRecord();
+    c.keyMaps[0][L"btn_MouseKey_Click2"].macGuid = L"caf\u00e9";
+    EXPECT_TRUE(c.SaveJson(folder.Path("Config/MouseConfig.json")));
+    MouseConfig loaded;
+    EXPECT_TRUE(loaded.LoadJson(folder.Folder()));
+}
+
 TEST(MouseConfigJson, RecordNeverLoadedIsWrittenInFullShape)
 {
     MouseConfig c;
