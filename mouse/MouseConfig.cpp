@@ -53,7 +53,7 @@ void MouseConfig::RebuildKeyMaps()
         keyTemplate[ButtonName(n)] = KeyBinding{0, 0, L"InitNull", L"", L""};
     KeyBindingMap seeded = keyTemplate;
     for (auto& [name, binding] : seeded)
-        binding.code = K_DEF[ButtonNumber(name)];
+        binding.defaultCode = binding.code = K_DEF[ButtonNumber(name)];
     keyMaps.assign(kKeyMapCount, seeded);
 }
 
