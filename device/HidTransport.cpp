@@ -8,7 +8,7 @@
 
 uint8_t g_CommandBuffer[64] = {};
 uint8_t g_CommandSequence = 0;
-HANDLE g_DeviceWriteHandle = INVALID_HANDLE_VALUE;
+HANDLE g_DeviceWriteHandle = nullptr;
 
 std::recursive_mutex& HidExchangeLock()
 {

@@ -41,7 +41,7 @@ extern uint8_t g_CommandBuffer[64];
 // Incremented before every report built; the first report carries 1.
 extern uint8_t g_CommandSequence;
 // The command collection of the active device (set by the finder and the
-// main window).
+// main window); null while there is none.
 extern HANDLE g_DeviceWriteHandle;
 
 // One exchange at a time: the command buffer, the sequence counter and the
@@ -49,6 +49,12 @@ extern HANDLE g_DeviceWriteHandle;
 // write and read and every macro transfer holds this lock; a caller that
 // fills g_HidMailbox before a write, or takes an answer out of it after a
 // read, holds it across both (the lock is recursive).
+//
+// The lock is held while a report is handed to g_BridgeSender and while the
+// protocol waits run. So neither the bridge sender nor a caller holding the
+// lock may wait for another thread that can itself start an exchange: for
+// example, a status message for the UI thread (whose handlers read through
+// the mailbox) must be posted, or sent only after the lock is released.
 std::recursive_mutex& HidExchangeLock();
 using HidExchangeGuard = std::lock_guard<std::recursive_mutex>;
 

@@ -166,7 +166,7 @@ TEST(HidTransportPacing, EachReportWaitsThirtyBeforeAndFiftyAfter)
     EXPECT_GE(log[0].time - start, milliseconds(29));
     EXPECT_GE(log[1].time - log[0].time, milliseconds(79));
     EXPECT_GE(end - log[1].time, milliseconds(49));
-    g_DeviceWriteHandle = INVALID_HANDLE_VALUE;
+    g_DeviceWriteHandle = nullptr;
     mouse.Close(handle);
 }
 

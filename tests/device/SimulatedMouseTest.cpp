@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 using Link = SimulatedMouse::Link;
@@ -66,7 +68,8 @@ TEST(SimulatedMouse, UnplugKillsHandlesAndWakesBlockedReads)
 
     bool result = true;
     std::thread reader([&] { result = mouse.ReadInput(input, buffer, 15, &read); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (mouse.BlockedReaders() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mouse.Unplug(Link::Receiver);
     reader.join();
     EXPECT_FALSE(result);
@@ -78,10 +81,29 @@ TEST(SimulatedMouse, UnplugKillsHandlesAndWakesBlockedReads)
     EXPECT_TRUE(mouse.ReadInput(fresh, buffer, 15, &read));
 
     std::thread closer([&] { result = mouse.ReadInput(fresh, buffer, 15, &read); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (mouse.BlockedReaders() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mouse.Close(fresh);
     closer.join();
     EXPECT_FALSE(result);
+}
+
+TEST(SimulatedMouse, DestructionWaitsForBlockedReaders)
+{
+    auto mouse = std::make_unique<SimulatedMouse>();
+    mouse->Plug(Link::Wired);
+    HANDLE input = mouse->Open(mouse->InputPath(Link::Wired), GENERIC_READ);
+    std::atomic<int> result{-1};
+    std::thread reader([&, m = mouse.get()] {
+        uint8_t buffer[15];
+        uint32_t read = 0;
+        result = m->ReadInput(input, buffer, 15, &read) ? 1 : 0;
+    });
+    while (mouse->BlockedReaders() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    mouse.reset();
+    reader.join();
+    EXPECT_EQ(result.load(), 0);
 }
 
 TEST(SimulatedMouse, MissingCollectionAndFeatureReport7)

@@ -52,7 +52,7 @@ void SimulatedDeviceTest::TearDown()
 {
     g_BridgeConnected = 0;
     g_BridgeSender = nullptr;
-    g_DeviceWriteHandle = INVALID_HANDLE_VALUE;
+    g_DeviceWriteHandle = nullptr;
     mouse.Close(m_handle);
     SetHidBackend(nullptr);
 }

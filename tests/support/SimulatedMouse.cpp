@@ -65,10 +65,12 @@ SimulatedMouse::SimulatedMouse()
 
 SimulatedMouse::~SimulatedMouse()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    // Wake every blocked reader and wait until each has left ReadInput.
+    std::unique_lock<std::mutex> lock(m_lock);
     for (auto& [id, handle] : m_handles)
         handle.closed = true;
     m_inputArrived.notify_all();
+    m_readersLeft.wait(lock, [this] { return m_readersInside == 0; });
 }
 
 SimulatedMouse::Installation::Installation(SimulatedMouse& mouse)
@@ -307,6 +309,12 @@ void SimulatedMouse::EmitInput(Link link, const InputReport& report)
     EmitInput(link, report.Bytes(length));
 }
 
+int SimulatedMouse::BlockedReaders() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_blockedReaders;
+}
+
 size_t SimulatedMouse::PendingInputCount(Link link) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -316,6 +324,16 @@ size_t SimulatedMouse::PendingInputCount(Link link) const
 bool SimulatedMouse::ReadInput(HANDLE handle, uint8_t* buffer, uint32_t length, uint32_t* read)
 {
     std::unique_lock<std::mutex> lock(m_lock);
+    ++m_readersInside;
+    const bool ok = ReadInputLocked(lock, handle, buffer, length, read);
+    if (--m_readersInside == 0)
+        m_readersLeft.notify_all();
+    return ok;
+}
+
+bool SimulatedMouse::ReadInputLocked(std::unique_lock<std::mutex>& lock, HANDLE handle,
+                                     uint8_t* buffer, uint32_t length, uint32_t* read)
+{
     if (read)
         *read = 0;
     for (;;) {
@@ -335,7 +353,9 @@ bool SimulatedMouse::ReadInput(HANDLE handle, uint8_t* buffer, uint32_t length, 
             LogLocked(Direction::ReadInput, h->link, true, report.data(), report.size());
             return true;
         }
+        ++m_blockedReaders;
         m_inputArrived.wait(lock);
+        --m_blockedReaders;
     }
 }
 

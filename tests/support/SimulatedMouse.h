@@ -75,7 +75,9 @@
 //   ReadInput() blocks until one is queued, then returns it (truncated to the
 //   caller's buffer). InputReport::Bytes() builds report 5.
 //
-// All members are thread-safe.
+// All members are thread-safe. Destroying the mouse closes every handle and
+// waits until the readers blocked in ReadInput have returned (false); a
+// reader thread must not call into it after that.
 #include "device/HidBackend.h"
 
 #include <array>
@@ -164,6 +166,8 @@ public:
     void EmitInput(Link link, const std::vector<uint8_t>& report);
     void EmitInput(Link link, const InputReport& report);
     size_t PendingInputCount(Link link) const;
+    // Readers waiting inside ReadInput (lets a test wait until a reader blocks).
+    int BlockedReaders() const;
 
     // --- firmware objects --------------------------------------------------
     // Raw object bytes; profile -1 = the active profile (ignored for commands
@@ -246,11 +250,16 @@ private:
     std::vector<uint8_t>* ObjectLocked(uint8_t command, uint8_t argument, int profile);
     int ProfileIndex(int profile) const;
     std::optional<std::vector<uint8_t>> RunReport(const uint8_t* report);
+    bool ReadInputLocked(std::unique_lock<std::mutex>& lock, HANDLE handle, uint8_t* buffer,
+                         uint32_t length, uint32_t* read);
     void LogLocked(Direction direction, std::optional<Link> link, bool ok,
                    const uint8_t* bytes, size_t length);
 
     mutable std::mutex m_lock;
     std::condition_variable m_inputArrived;
+    std::condition_variable m_readersLeft;
+    int m_readersInside = 0;
+    int m_blockedReaders = 0;
     std::vector<Interface> m_interfaces;
     std::map<uintptr_t, Handle> m_handles;
     uintptr_t m_nextHandle = 0x5100;
