@@ -1,0 +1,362 @@
+#include "device/DeviceSettings.h"
+
+#include "device/BridgeState.h"
+#include "device/HidMailbox.h"
+#include "macro/MacroStore.h"
+#include "mouse/MouseConfig.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+bool BridgeMode()
+{
+    return g_BridgeConnected.load() != 0;
+}
+
+bool IsUserMacro(int32_t code)
+{
+    return code >= kKeyCodeFirstUserMacro && code <= kKeyCodeLastUserMacro;
+}
+
+// The configuration's 0x00RRGGBB (alpha ignored) as the device's 0x00BBGGRR.
+uint32_t DeviceColour(uint32_t c)
+{
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// Lift-off distance code of the sensor chip for the page's choice.
+int32_t LiftOffCodeFor(int chip, int lodHeight)
+{
+    if (chip == 6)
+        return lodHeight == 0 ? 0 : lodHeight == 1 ? 2 : lodHeight;
+    if (chip == 7)
+        return lodHeight == 0 ? 2 : lodHeight == 1 ? 3 : lodHeight;
+    return 0;
+}
+
+int32_t LookUp(const std::map<int, int>& table, int key)
+{
+    const auto it = table.find(key);
+    return it == table.end() ? 0 : it->second;
+}
+
+std::vector<MacroData> StepBlocks(const std::vector<MacroRecord>& macros)
+{
+    std::vector<MacroData> blocks;
+    blocks.reserve(macros.size());
+    for (const MacroRecord& m : macros)
+        blocks.push_back(m.data);
+    return blocks;
+}
+
+} // namespace
+
+int32_t ReportRateToDeviceCode(int32_t option)
+{
+    switch (option) {
+    case 3: return 1;
+    case 2: return 2;
+    case 1: return 4;
+    default: return 8;
+    }
+}
+
+DeviceSettings::DeviceSettings()
+{
+    std::fill(std::begin(buttonKeyIndex), std::end(buttonKeyIndex), kNoKeyIndex);
+}
+
+void DeviceSettings::LoadFromConfig(const MouseConfig& source, const MacroStore& store)
+{
+    if (!source.HasFullShape()) {
+        MouseConfig shaped(source);
+        shaped.Normalise();
+        LoadFromConfig(shaped, store);
+        return;
+    }
+    const MouseConfig& config = source;
+    const bool bridge = BridgeMode();
+
+    const SensorPowerSettings& power = config.power;
+    savePowerSelect = power.SavePowerSelect;
+    sleepMinutes = power.SleepTime;
+    powerDownMinutes = power.PDTime;
+    motionWake = power.MoveWakeEn;
+    smoothLine = power.SmoothLineEn;
+    straightLineCorrect = power.StraightLineCorrectEn;
+    rippleControl = power.RippleCtrlEn;
+    sensorFlags = static_cast<uint8_t>(power.StraightLineCorrectEn + 2 * power.RippleCtrlEn + 128 * power.SmoothLineEn);
+    liftOffCode = LiftOffCodeFor(config.chip, power.LODHeight);
+
+    groups = &store.m_groups;
+    profile = static_cast<uint8_t>(config.curporfile);
+
+    // Over the bridge the device cannot take user macros: the buttons get
+    // their default functions, in this image only.
+    const bool substitute = bridge && bridgeSubstitute != 0;
+    int32_t codes[kProfiles * kButtons] = {};
+    for (int p = 0; p < kProfiles; ++p) {
+        for (const auto& [name, binding] : config.keyMaps[static_cast<size_t>(p)]) {
+            const int n = MouseConfig::ButtonNumber(name);
+            if (n < 0)
+                continue;
+            const int at = p * kButtons + n;
+            codes[at] = binding.code;
+            grpGuid[at] = binding.grpGuid;
+            macGuid[at] = binding.macGuid;
+            if (substitute && IsUserMacro(binding.code)) {
+                codes[at] = config.K_DEF[n];
+                grpGuid[at].clear();
+                macGuid[at].clear();
+            }
+        }
+    }
+    bridgeSubstitute = 0;
+    keyCount = std::clamp(config.KeyNum, 0, kButtons);
+    maxKeyCount = config.MaxKeyNum;
+
+    std::fill(std::begin(buttonKeyIndex), std::end(buttonKeyIndex), kNoKeyIndex);
+    std::fill(&keyCode[0][0], &keyCode[0][0] + kProfiles * kButtons, 0);
+    currentKeyIndex = kNoKeyIndex;
+    for (int p = 0; p < kProfiles; ++p) {
+        for (int i = 0; i < keyCount; ++i) {
+            const int key = config.K_MAP[i];
+            if (key < 1 || key > kButtons)
+                continue;   // no device key for this button
+            const int h = key - 1;
+            buttonKeyIndex[i] = h;
+            keyCode[p][h] = codes[p * kButtons + i];
+            if (i == currentKeyButton && p == profile)
+                currentKeyIndex = h;
+        }
+    }
+
+    ledModeCodes.clear();
+    for (const auto& [mode, code] : config.feature.ledModeCodes)
+        ledModeCodes[mode] = static_cast<uint8_t>(code);
+    ledCodeMask = config.feature.ledModeMask;
+
+    for (int p = 0; p < kProfiles; ++p) {
+        const MouseAdvSetting& adv = config.adv[p];
+        stageOfProfile[p] = static_cast<uint8_t>(adv.cruseldpi);
+        rateCodeOfProfile[p] = static_cast<uint8_t>(ReportRateToDeviceCode(bridge ? 0 : adv.rateusbvalue));
+        fireDelay[p] = adv.firevalue;
+
+        const int mode = config.led[p][0].curselmode;
+        if (const auto it = ledModeCodes.find(mode); it != ledModeCodes.end())
+            effectCodeOfProfile[p] = static_cast<uint8_t>(it->second | (savePowerSelect * 64));
+        if (mode >= 0 && mode < kLedModeCount) {
+            const MouseLedSetting& block = config.led[p][mode];
+            brightnessCode[p] = 6 - block.brightnessvalue;
+            frequency[p] = static_cast<uint8_t>(block.frequencyvalue);
+            direction[p] = block.directionsel;
+            ledColourMask[p] = 0;
+            for (int k = 0; k < kLedColours; ++k) {
+                const LedColorSlot& slot = block.colours[static_cast<size_t>(k)];
+                ledColour[k][p] = DeviceColour(slot.colour);
+                if (slot.enabled)
+                    ledColourMask[p] |= static_cast<uint8_t>(1u << k);
+            }
+        }
+
+        for (int k = 0; k < kStages; ++k) {
+            const DpiSlot& slot = adv.slots[static_cast<size_t>(k)];
+            stageRegister[k][p] = LookUp(config.feature.gearRegister, slot.gearIndex);
+            stageRange[k][p] = LookUp(config.feature.gearMultiplier, slot.gearIndex);
+            stageEnabled[k][p] = slot.enabled;
+            stageColour[k][p] = DeviceColour(slot.colour);
+        }
+    }
+    std::copy(std::begin(config.profileSyncIds), std::end(config.profileSyncIds), std::begin(syncId));
+}
+
+int32_t DeviceSettings::EncodeKeyFunction(int32_t code, uint8_t p)
+{
+    KeyFunctionSources sources;
+    const std::vector<MacroData> others = StepBlocks(otherKeyMacros);
+    const std::vector<MacroData> shortCuts = StepBlocks(shortCutMacros);
+    sources.groups = groups;
+    if (p < kProfiles && currentKeyButton >= 0 && currentKeyButton < kButtons) {
+        sources.groupGuid = grpGuid[p * kButtons + currentKeyButton];
+        sources.macroGuid = macGuid[p * kButtons + currentKeyButton];
+        sources.fireDelay = static_cast<uint32_t>(fireDelay[p]);
+    }
+    sources.otherKeyMacros = &others;
+    sources.shortCutMacros = &shortCuts;
+    bool pending = fireRewritePending != 0;
+    sources.fireRewritePending = &pending;
+    const int32_t result = ::EncodeKeyFunction(code, sources);
+    fireRewritePending = pending ? 1 : 0;
+    return result;
+}
+
+int32_t DeviceSettings::WriteSetting(int32_t type, uint8_t p, int32_t sub)
+{
+    HidExchangeGuard exchange(HidExchangeLock());
+    HidMailbox& box = g_HidMailbox;
+    box.command = static_cast<uint8_t>(type);
+    const bool profileData = p < kProfiles;   // per-profile tables of the image
+
+    switch (type) {
+    case 2:
+        if (sub < 1 || sub > 6 || (sub == 1 && p >= 4))
+            return 0;   // no such setting: nothing is sent
+        box.profileIndex = p;
+        box.subCommand = static_cast<uint8_t>(sub);
+        if (sub == 1)
+            box.syncIds[p] = syncId[p];
+        else if (sub == 3)
+            box.sleepSeconds = static_cast<uint16_t>(sleepMinutes * 60);
+        else if (sub == 4)
+            box.powerDownSeconds = static_cast<uint16_t>(powerDownMinutes * 60);
+        else if (sub == 5)
+            box.sensorFlags = sensorFlags;
+        else if (sub == 6)
+            box.liftOffCode = static_cast<uint8_t>(liftOffCode);
+        break;
+    case 3:
+        if (!profileData)
+            return 0;
+        box.rateCode = rateCodeOfProfile[p];
+        break;
+    case 4:
+    case 5:
+        if (!profileData || currentKeyIndex < 0 || currentKeyIndex >= kButtons)
+            return 0;
+        if (type == 4) {
+            if (currentKeyIndex > 11)
+                return 0;
+            box.keyIndex = static_cast<uint8_t>(currentKeyIndex);
+            box.keyBank = 0;
+        } else {
+            box.keyIndex = currentKeyIndex == 18 ? 0 : 1;
+            box.keyBank = 1;
+        }
+        box.keyEncoding = {};
+        EncodeKeyFunction(keyCode[p][currentKeyIndex], p);
+        break;
+    case 6: {
+        if (!profileData)
+            return 0;
+        box.dpiStage = static_cast<uint8_t>(stageOfProfile[p] + 1);
+        box.dpiEnabledMask = 0;
+        box.dpiRangeBits = 0;
+        for (int k = 0; k < kStages; ++k) {
+            if (stageEnabled[k][p])
+                box.dpiEnabledMask |= static_cast<uint8_t>(1u << k);
+            box.dpiValues[k] = static_cast<uint32_t>(stageRegister[k][p]);
+            // two bits per stage: larger codes would spill into the next stage
+            const uint32_t range = static_cast<uint32_t>(std::clamp(stageRange[k][p], 0, 3));
+            box.dpiRangeBits |= range << (2 * k);
+        }
+        break;
+    }
+    case 7:
+        if (!profileData)
+            return 0;
+        for (int k = 0; k < kStages; ++k)
+            box.dpiColours[k] = stageColour[k][p];
+        break;
+    case 9:
+        if (!profileData)
+            return 0;
+        box.effectCode = effectCodeOfProfile[p];
+        box.effectParams[0] = frequency[p];
+        box.effectParams[1] = static_cast<uint8_t>(direction[p]);
+        box.effectParams[2] = static_cast<uint8_t>(brightnessCode[p]);
+        box.effectParams[3] = ledColourMask[p];
+        box.ledCodeMask = ledCodeMask;
+        for (int k = 0; k < kLedColours; ++k)
+            box.effectColours[k] = ledColour[k][p];
+        break;
+    case 10:
+        if (sub == 1)
+            box.miscValue1 = static_cast<uint8_t>(maxKeyCount);
+        else if (sub == 6)
+            box.miscValue6 = static_cast<uint8_t>(motionWake);
+        else
+            return 0;
+        box.subCommand = static_cast<uint8_t>(sub);
+        break;
+    default:
+        return 0;   // 8: macros go with their keys; other types send nothing
+    }
+    return MailboxWrite() == 1 ? 1 : 0;
+}
+
+void DeviceSettings::RepeatWrite(int32_t type, int32_t sub)
+{
+    for (int t = 0; t < writeTimes; ++t)
+        WriteSetting(type, profile, sub);
+}
+
+void DeviceSettings::WriteKeys(bool skipUserMacros)
+{
+    for (int i = 0; i < keyCount; ++i) {
+        currentKeyIndex = buttonKeyIndex[i];
+        currentKeyButton = i;
+        if (skipUserMacros && currentKeyIndex >= 0 && profile < kProfiles &&
+            IsUserMacro(keyCode[profile][currentKeyIndex]))
+            continue;
+        RepeatWrite(4, 0);
+    }
+}
+
+void DeviceSettings::ApplyAll()
+{
+    OutputDebugStringW(L"InitApply应用应用应用应用应用应用应用应用应用应用。。。。\n");
+    if (keysOnly) {
+        WriteKeys(false);
+        return;
+    }
+    const bool bridge = BridgeMode();
+    RepeatWrite(2, 2);
+    RepeatWrite(2, 1);
+    if (!bridge)
+        RepeatWrite(3, 0);
+    WriteKeys(bridge);
+    RepeatWrite(6, 0);
+    RepeatWrite(7, 0);
+    RepeatWrite(9, 0);
+    RepeatWrite(2, 3);
+    RepeatWrite(2, 5);
+    RepeatWrite(2, 6);
+    RepeatWrite(10, 6);
+}
+
+void DeviceSettings::ReadBack()
+{
+    HidExchangeGuard exchange(HidExchangeLock());
+    HidMailbox& box = g_HidMailbox;
+
+    box.command = 9;
+    if (MailboxRead()) {
+        const uint8_t code = box.effectCode & static_cast<uint8_t>(~0x40u);
+        for (const auto& [mode, modeCode] : ledModeCodes) {
+            if (modeCode == code) {
+                ledModeRead = mode;
+                break;
+            }
+        }
+    } else {
+        ledModeRead = -1;
+    }
+
+    box.command = 6;
+    stageRead = MailboxRead() ? box.dpiStage - 1 : -1;
+
+    box.command = 3;
+    if (MailboxRead()) {
+        switch (box.rateCode) {
+        case 1: rateOptionRead = 3; break;
+        case 2: rateOptionRead = 2; break;
+        case 4: rateOptionRead = 1; break;
+        default: rateOptionRead = 0; break;
+        }
+    } else {
+        rateOptionRead = -1;
+    }
+}

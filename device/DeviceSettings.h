@@ -1,0 +1,93 @@
+#pragma once
+// The device-side image of one mouse's settings: the configuration translated
+// into what the device understands (device key order, function encodings, DPI
+// registers, report-rate codes, colours in device byte order, power times),
+// written through the mailbox as a whole or one settings group at a time.
+#include "device/DeviceKeyEncoding.h"
+#include "macro/MacroRecord.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class MacroStore;
+class MouseConfig;
+
+// Report-rate option of the page (0..3) -> device code: 3 -> 1, 2 -> 2, 1 -> 4,
+// anything else -> 8.
+int32_t ReportRateToDeviceCode(int32_t option);
+
+class DeviceSettings {
+public:
+    static constexpr int kProfiles = 3;
+    static constexpr int kButtons = 20;
+    static constexpr int kStages = 8;
+    static constexpr int kLedColours = 7;
+    static constexpr int kNoKeyIndex = -1;   // a button without a device key
+
+    DeviceSettings();
+
+    // Fills the image from the configuration. The configuration and the store
+    // are only read: over the bridge with `bridgeSubstitute` set, user macro
+    // bindings are replaced by the buttons' default functions in the image alone.
+    void LoadFromConfig(const MouseConfig& config, const MacroStore& store);
+    // Fills the mailbox for one settings group (type, profile, sub-command)
+    // and writes it: 1 when the device took it, 0 when it failed or the group
+    // sends nothing.
+    int32_t WriteSetting(int32_t type, uint8_t profile, int32_t sub);
+    // The whole image of the current profile (or only its keys), each write
+    // `writeTimes` times.
+    void ApplyAll();
+    // Lighting mode, DPI stage and report-rate option from the device into
+    // ledModeRead, stageRead and rateOptionRead (-1 where a read failed).
+    void ReadBack();
+    // Encodes `code` into the mailbox for the key being written (see
+    // EncodeKeyFunction of the key encoding).
+    int32_t EncodeKeyFunction(int32_t code, uint8_t profile);
+
+    const std::vector<MacroGroup>* groups = nullptr;  // the macro store's groups
+    std::vector<MacroRecord> shortCutMacros;  // built-in macros of codes 103..110
+    std::vector<MacroRecord> otherKeyMacros;  // built-in macros of codes 100..102
+    int32_t keyCode[kProfiles][kButtons] = {};  // function code of each device key
+    std::wstring grpGuid[kProfiles * kButtons];   // by profile x 20 + button
+    std::wstring macGuid[kProfiles * kButtons];
+    int32_t currentKeyButton = 0;    // button number of the key being written
+    int32_t currentKeyIndex = 0;     // its device key index in the current profile
+    int32_t fireRewritePending = 0;  // the fire delay changed; cleared by the encoder
+    int32_t keysOnly = 0;            // ApplyAll writes the keys only
+    int32_t keyCount = 20;           // buttons of the model
+    int32_t maxKeyCount = 21;        // the value of write 10/1
+    int32_t writeTimes = 4;          // repetitions of each write of ApplyAll
+    int32_t buttonKeyIndex[kButtons] = {};  // device key index of button i, or kNoKeyIndex
+    uint32_t stageColour[kStages][kProfiles] = {};  // 0x00BBGGRR
+    int32_t stageRange[kStages][kProfiles] = {};    // gear multiplier code
+    int32_t stageEnabled[kStages][kProfiles] = {};
+    int32_t stageRegister[kStages][kProfiles] = {};
+    uint8_t profile = 0;                            // current profile
+    std::map<std::wstring, int32_t> pageMap;        // storage of the mouse page's events
+    uint8_t stageOfProfile[kProfiles] = {};         // selected stage, 0-based
+    uint8_t rateCodeOfProfile[kProfiles] = {};      // 1, 2, 4 or 8
+    int32_t fireDelay[kProfiles] = {};              // ms
+    std::map<int32_t, uint8_t> ledModeCodes;        // lighting mode -> device code
+    int32_t ledModeRead = 0, stageRead = 0, rateOptionRead = 0;
+    uint8_t effectCodeOfProfile[kProfiles] = {};    // with the power-saving flag
+    int32_t brightnessCode[kProfiles] = {};         // 6 - brightness
+    uint8_t frequency[kProfiles] = {};
+    int32_t direction[kProfiles] = {};
+    uint16_t ledCodeMask = 0;
+    uint32_t ledColour[kLedColours][kProfiles] = {};  // 0x00BBGGRR
+    uint8_t ledColourMask[kProfiles] = {};            // bit k = colour k enabled
+    uint16_t syncId[4] = {};
+    int32_t sleepMinutes = 0, powerDownMinutes = 0;
+    int32_t straightLineCorrect = 0, rippleControl = 0, smoothLine = 0;
+    uint8_t sensorFlags = 0;       // straight line + 2 x ripple + 128 x smooth
+    int32_t liftOffCode = 0;
+    int32_t motionWake = 0;
+    int32_t bridgeSubstitute = 0;  // the next load replaces macro bindings (bridge)
+    int32_t savePowerSelect = 0;   // bit 6 of every effect code
+
+private:
+    void RepeatWrite(int32_t type, int32_t sub);
+    void WriteKeys(bool skipUserMacros);
+};
