@@ -100,8 +100,12 @@ TEST_F(DeviceTableZip, WrongPasswordFailsAndLeavesNoFile)
     for (const char* password : {kPassword, ""}) {
         ZipHandle* h = Open(zip, password);
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(ExtractAll(h), (std::vector<int32_t>{kZipWrongPassword, kZipWrongPassword}));
-        EXPECT_EQ(g_ZipLastError, kZipWrongPassword);
+        // The header's check byte refuses a wrong password, except for the one
+        // in 256 that passes it by chance (the headers are random): the CRC
+        // check then refuses the data. Either way the entry fails.
+        for (int32_t rc : ExtractAll(h))
+            EXPECT_TRUE(rc == kZipWrongPassword || rc == kZipDataError) << rc;
+        EXPECT_TRUE(g_ZipLastError == kZipWrongPassword || g_ZipLastError == kZipDataError);
         CloseZipArchive(h);
         EXPECT_FALSE(fs::exists(folder_ / "out" / "stored.txt"));
         EXPECT_FALSE(fs::exists(folder_ / "out" / "deflated.txt"));
