@@ -46,6 +46,7 @@ SimulatedBridge::SimulatedBridge(uint16_t requestPort, uint16_t statusPort)
     m_sockets->requests.set(zmq::sockopt::linger, 0);
     m_sockets->status.set(zmq::sockopt::linger, 0);
     m_sockets->status.set(zmq::sockopt::xpub_verbose, 1);  // every subscription, also repeated ones
+    m_sockets->status.set(zmq::sockopt::sndhwm, 0);        // a burst is never cut short here
     m_sockets->requests.bind(BindAddress(requestPort));
     m_sockets->status.bind(BindAddress(statusPort));
     m_requestPort = BoundPort(m_sockets->requests);
