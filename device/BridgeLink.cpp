@@ -101,13 +101,7 @@ bool PeerTrusted(const BridgeLinkSettings& settings, uint16_t port)
     const std::vector<DWORD> owners = settings.listenerProcessIds
                                           ? settings.listenerProcessIds(port)
                                           : LoopbackListenerProcessIds(port);
-    if (owners.empty())
-        return false;
-    for (DWORD owner : owners) {
-        if (owner != trusted)
-            return false;
-    }
-    return true;
+    return AllListenersAre(owners, trusted);
 }
 
 std::string Endpoint(uint16_t port)
@@ -324,7 +318,7 @@ void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
     bool wasTrusted = true;
     while (!g_stopRequested) {
         zmq_pollitem_t item{g_BridgeSubscribeSocket.handle(), 0, ZMQ_POLLIN, 0};
-        int messages = 0;
+        size_t messages = 0;
         if (zmq::poll(&item, 1, settings.listenerTurn) > 0) {
             // Every message waiting is taken in this turn, each one whole.
             const bool trusted = PeerTrusted(settings, settings.statusPort);
@@ -332,15 +326,17 @@ void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
                 Trace("bridge: the status port is not held by the bridge process; publications dropped\n");
             wasTrusted = trusted;
             const auto waiting = ReceiveWaitingMessages(g_BridgeSubscribeSocket, kMaxMessagesPerTurn);
-            messages = static_cast<int>(waiting.size());
-            for (const std::vector<std::string>& frames : waiting) {
-                if (!trusted) {
-                    ++g_droppedUntrusted;
-                    continue;
+            if (!trusted) {
+                // An untrusted peer's traffic neither counts nor holds off the
+                // heartbeat check.
+                g_droppedUntrusted += waiting.size();
+            } else {
+                messages = waiting.size();
+                for (const std::vector<std::string>& frames : waiting) {
+                    // The first frame is the topic; the JSON bodies follow it.
+                    for (size_t i = 1; i < frames.size(); ++i)
+                        HandlePublication(window, frames[i], heartbeatSeen, lastHeartbeat);
                 }
-                // The first frame is the topic; the JSON bodies follow it.
-                for (size_t i = 1; i < frames.size(); ++i)
-                    HandlePublication(window, frames[i], heartbeatSeen, lastHeartbeat);
             }
         }
         if (messages == 0 && heartbeatSeen && Clock::now() - lastHeartbeat > settings.heartbeatTimeout) {

@@ -65,11 +65,13 @@ std::vector<DWORD> LoopbackListenerProcessIds(uint16_t port)
     return owners;
 }
 
+bool AllListenersAre(const std::vector<DWORD>& owners, DWORD processId)
+{
+    return processId != 0 && !owners.empty() &&
+           std::all_of(owners.begin(), owners.end(), [&](DWORD pid) { return pid == processId; });
+}
+
 bool IsPortHeldByProcess(uint16_t port, DWORD processId)
 {
-    if (processId == 0)
-        return false;
-    const std::vector<DWORD> owners = LoopbackListenerProcessIds(port);
-    return !owners.empty() &&
-           std::all_of(owners.begin(), owners.end(), [&](DWORD pid) { return pid == processId; });
+    return processId != 0 && AllListenersAre(LoopbackListenerProcessIds(port), processId);
 }

@@ -12,6 +12,9 @@
 // nobody listens or the table cannot be read.
 std::vector<DWORD> LoopbackListenerProcessIds(uint16_t port);
 
-// True when someone listens on `port` and every such listener belongs to
+// True when `owners` (of one port's listeners) is not empty and every entry is
 // `processId`. A process id of 0 is never trusted.
+bool AllListenersAre(const std::vector<DWORD>& owners, DWORD processId);
+
+// AllListenersAre for the listeners of `port`.
 bool IsPortHeldByProcess(uint16_t port, DWORD processId);

@@ -39,6 +39,26 @@ TEST(BridgePeerCheck, ListeningPortBelongsToThisProcess)
     EXPECT_FALSE(IsPortHeldByProcess(port, 0));
 
     rep.close();
+    context.close();  // returns once the listening socket is closed
     EXPECT_TRUE(LoopbackListenerProcessIds(port).empty());
     EXPECT_FALSE(IsPortHeldByProcess(port, GetCurrentProcessId()));
+}
+
+TEST(BridgePeerCheck, EveryListenerMustBeTheExpectedProcess)
+{
+    const DWORD bridge = 4242;
+    struct Case {
+        std::vector<DWORD> owners;
+        DWORD expected;
+        bool trusted;
+    } cases[] = {
+        {{bridge}, bridge, true},
+        {{bridge, bridge}, bridge, true},    // IPv4 and dual-stack IPv6 sockets of one process
+        {{}, bridge, false},                 // nobody listens
+        {{bridge, 77}, bridge, false},       // a second process shares the port
+        {{77}, bridge, false},
+        {{0}, 0, false},                     // no expected process: nobody is trusted
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AllListenersAre(c.owners, c.expected), c.trusted) << c.owners.size() << " owners";
 }
