@@ -8,13 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
-zmq::context_t g_BridgeRequestContext;
-zmq::context_t g_BridgeSubscribeContext;
-zmq::socket_t g_BridgeRequestSocket{g_BridgeRequestContext, zmq::socket_type::req};
-zmq::socket_t g_BridgeSubscribeSocket{g_BridgeSubscribeContext, zmq::socket_type::sub};
+// Made when the listener starts, not while the program's globals are being
+// initialised: a socket starts the library's threads, which need the
+// library's own globals, and those may not be initialised yet at that time.
+std::optional<zmq::context_t> g_BridgeRequestContext;
+std::optional<zmq::context_t> g_BridgeSubscribeContext;
+zmq::socket_t g_BridgeRequestSocket;
+zmq::socket_t g_BridgeSubscribeSocket;
 std::mutex g_BridgeExchangeLock;
 
 namespace {
@@ -44,7 +48,6 @@ BridgeLinkSettings g_settings;
 std::atomic<DWORD> g_trustedProcess{0};
 std::atomic<bool> g_stopRequested{false};
 bool g_shutDown = false;          // contexts terminated; under g_BridgeExchangeLock
-bool g_requestConnected = false;  // under g_BridgeExchangeLock
 
 std::mutex g_listenerLock;        // guards g_listener
 std::thread g_listener;
@@ -121,11 +124,9 @@ void PrepareSocket(zmq::socket_t& socket)
 void RenewRequestSocket(const BridgeLinkSettings& settings)
 {
     g_BridgeRequestSocket.close();
-    g_requestConnected = false;
-    g_BridgeRequestSocket = zmq::socket_t(g_BridgeRequestContext, zmq::socket_type::req);
+    g_BridgeRequestSocket = zmq::socket_t(*g_BridgeRequestContext, zmq::socket_type::req);
     PrepareSocket(g_BridgeRequestSocket);
     g_BridgeRequestSocket.connect(Endpoint(settings.requestPort));
-    g_requestConnected = true;
 }
 
 // The string or null value `key` of a bridge message, bounded in length;
@@ -167,10 +168,6 @@ std::optional<std::string> Exchange(const std::string& request)
         return std::nullopt;
     }
     try {
-        if (!g_requestConnected) {
-            g_BridgeRequestSocket.connect(Endpoint(settings.requestPort));
-            g_requestConnected = true;
-        }
         if (!g_BridgeRequestSocket.send(zmq::buffer(request), zmq::send_flags::dontwait)) {
             Trace("bridge: request could not be queued\n");
             RenewRequestSocket(settings);
@@ -204,7 +201,6 @@ std::optional<std::string> Exchange(const std::string& request)
         } catch (const zmq::error_t& again) {
             Trace(std::string("bridge: ") + again.what() + "\n");
             g_BridgeRequestSocket.close();
-            g_requestConnected = false;
         }
         return std::nullopt;
     }
@@ -352,7 +348,6 @@ void CloseSockets()
 {
     g_BridgeRequestSocket.close();
     g_BridgeSubscribeSocket.close();
-    g_requestConnected = false;
 }
 
 void JoinListener()
@@ -362,12 +357,21 @@ void JoinListener()
         g_listener.join();
 }
 
-// Makes sure ShutdownBridgeLink runs before the sockets and contexts above are
-// destroyed at process exit (objects of one file are destroyed in reverse
-// order of their definition).
-struct ExitGuard {
-    ~ExitGuard() { ShutdownBridgeLink(); }
-} g_exitGuard;
+// Under g_BridgeExchangeLock: the contexts and both sockets, made when
+// missing. The first time, the link's shutdown is registered to run at
+// process exit, before the globals made earlier are destroyed.
+void OpenSockets()
+{
+    if (!g_BridgeRequestContext) {
+        g_BridgeRequestContext.emplace();
+        g_BridgeSubscribeContext.emplace();
+        std::atexit([] { ShutdownBridgeLink(); });
+    }
+    if (!g_BridgeRequestSocket)
+        g_BridgeRequestSocket = zmq::socket_t(*g_BridgeRequestContext, zmq::socket_type::req);
+    if (!g_BridgeSubscribeSocket)
+        g_BridgeSubscribeSocket = zmq::socket_t(*g_BridgeSubscribeContext, zmq::socket_type::sub);
+}
 
 } // namespace
 
@@ -415,10 +419,7 @@ bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings)
             return false;
         g_stopRequested = false;
         try {
-            if (!g_BridgeRequestSocket)
-                g_BridgeRequestSocket = zmq::socket_t(g_BridgeRequestContext, zmq::socket_type::req);
-            if (!g_BridgeSubscribeSocket)
-                g_BridgeSubscribeSocket = zmq::socket_t(g_BridgeSubscribeContext, zmq::socket_type::sub);
+            OpenSockets();
             PrepareSocket(g_BridgeSubscribeSocket);
             RenewRequestSocket(settings);
             g_BridgeSubscribeSocket.connect(Endpoint(settings.statusPort));
@@ -483,8 +484,8 @@ void ShutdownBridgeLink()
     if (g_shutDown)
         return;
     g_shutDown = true;
-    g_BridgeSubscribeContext.close();
-    g_BridgeRequestContext.close();
+    g_BridgeSubscribeContext.reset();  // terminates it (again after an interruption)
+    g_BridgeRequestContext.reset();
 }
 
 std::wstring TakeBridgeStatusText(WPARAM wParam)

@@ -1,15 +1,16 @@
 #pragma once
 // The ZeroMQ contexts and sockets of the bridge link (device/BridgeLink.h).
-// Created before the program's entry point; the listener connects them.
+// StartBridgeListener makes and connects them; ShutdownBridgeLink ends them.
 #include <zmq.hpp>
 
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-extern zmq::context_t g_BridgeRequestContext;
-extern zmq::context_t g_BridgeSubscribeContext;
+extern std::optional<zmq::context_t> g_BridgeRequestContext;
+extern std::optional<zmq::context_t> g_BridgeSubscribeContext;
 extern zmq::socket_t g_BridgeRequestSocket;     // REQ, to the bridge's request port
 extern zmq::socket_t g_BridgeSubscribeSocket;   // SUB, to the bridge's status port, topic "DIVIVO"
 // Held for each request on g_BridgeRequestSocket and its reply.
