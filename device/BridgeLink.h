@@ -15,6 +15,14 @@
 // belongs to the bridge process the application started
 // (SetTrustedBridgeProcess); until then no report leaves and no status is
 // taken.
+//
+// The main window's part:
+//   on creation, after starting the bridge with its process handle:
+//       SetTrustedBridgeProcess(GetProcessId(bridgeProcess));
+//   at "windowinit":  StartBridgeListener(hwnd); SetBridgeSender(hwnd);
+//   on WM_BridgeStatus:  std::wstring data = TakeBridgeStatusText(wParam);
+//                        (lParam is the StatusCode)
+//   at exit:  ShutdownBridgeLink();
 #include <windows.h>
 
 #include <chrono>
@@ -49,9 +57,11 @@ constexpr size_t kBridgeMaxDataLength = 1024;
 // cannot pass to another process.
 void SetTrustedBridgeProcess(DWORD processId);
 
-// Connects both sockets to the endpoints of `settings` and starts the listener
-// thread, which posts WM_BridgeStatus to `window` until StopBridgeLink. False
-// when the listener already runs or the link was shut down.
+// Makes the contexts and sockets when missing, connects both sockets to the
+// endpoints of `settings` and starts the listener thread, which posts
+// WM_BridgeStatus to `window` until StopBridgeLink. False when the listener
+// already runs or the link was shut down. Requests made before it fail: the
+// request socket does not exist yet.
 bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings = {});
 
 // The listener's thread body, run by StartBridgeListener; returns once the
