@@ -1,0 +1,495 @@
+// zmq.hpp first: it brings winsock2.h, which must come before windows.h.
+#include "device/BridgeSockets.h"
+
+#include "device/BridgeLink.h"
+#include "device/StringHelpers.h"
+#include "device/BridgePeerCheck.h"
+#include "device/WindowMessages.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+// Made when the listener starts, not while the program's globals are being
+// initialised: a socket starts the library's threads, which need the
+// library's own globals, and those may not be initialised yet at that time.
+std::optional<zmq::context_t> g_BridgeRequestContext;
+std::optional<zmq::context_t> g_BridgeSubscribeContext;
+zmq::socket_t g_BridgeRequestSocket;
+zmq::socket_t g_BridgeSubscribeSocket;
+std::mutex g_BridgeExchangeLock;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using json = nlohmann::json;
+
+constexpr char kTopic[] = "DIVIVO";
+constexpr int kHeartbeatOperation = 1024;
+constexpr int kReportOperation = 4;
+constexpr int kRegistrationOperation = 1;
+constexpr int kSuccess = 200;
+constexpr int kFailure = 500;
+constexpr int kDisconnected = 2;
+// Frames above this size are refused by the sockets (the peer is dropped).
+constexpr int64_t kMaxFrameSize = 64 * 1024;
+// Publications handled in one listener turn at most, so that a flood cannot
+// hold the turn (and the stop) for good.
+constexpr size_t kMaxMessagesPerTurn = 256;
+// Slice in which an exchange waiting for its reply looks at the stop request.
+constexpr std::chrono::milliseconds kStopCheckSlice{50};
+
+// Settings of the running link; read under g_settingsLock.
+std::mutex g_settingsLock;
+BridgeLinkSettings g_settings;
+
+std::atomic<DWORD> g_trustedProcess{0};
+std::atomic<bool> g_stopRequested{false};
+bool g_shutDown = false;          // contexts terminated; under g_BridgeExchangeLock
+
+std::mutex g_listenerLock;        // guards g_listener
+std::thread g_listener;
+
+std::atomic<uint64_t> g_turns{0};
+std::atomic<uint64_t> g_droppedMalformed{0};
+std::atomic<uint64_t> g_droppedUntrusted{0};
+
+void Trace(const std::wstring& text)
+{
+    OutputDebugStringW(text.c_str());
+}
+
+void Trace(const std::string& text)
+{
+    OutputDebugStringA(text.c_str());
+}
+
+// A heap copy that travels in WM_BridgeStatus's wParam (TakeBridgeStatusText).
+WPARAM NewStatusText(const std::string& data)
+{
+    const std::wstring wide = AnsiToWide(data);
+    auto* copy = new wchar_t[wide.size() + 1];
+    std::copy(wide.begin(), wide.end(), copy);
+    copy[wide.size()] = L'\0';
+    return reinterpret_cast<WPARAM>(copy);
+}
+
+BridgeLinkSettings CurrentSettings()
+{
+    std::lock_guard lock(g_settingsLock);
+    return g_settings;
+}
+
+bool PeerTrusted(const BridgeLinkSettings& settings, uint16_t port)
+{
+    const DWORD trusted = g_trustedProcess.load();
+    if (trusted == 0)
+        return false;
+    const std::vector<DWORD> owners = settings.listenerProcessIds
+                                          ? settings.listenerProcessIds(port)
+                                          : LoopbackListenerProcessIds(port);
+    return AllListenersAre(owners, trusted);
+}
+
+std::string Endpoint(uint16_t port)
+{
+    return "tcp://127.0.0.1:" + std::to_string(port);
+}
+
+void PrepareSocket(zmq::socket_t& socket)
+{
+    socket.set(zmq::sockopt::linger, 0);
+    socket.set(zmq::sockopt::maxmsgsize, kMaxFrameSize);
+}
+
+// Under g_BridgeExchangeLock: a fresh request socket connected to the bridge.
+// Used after an exchange that got no reply, so that the socket's
+// request-reply order starts over.
+void RenewRequestSocket(const BridgeLinkSettings& settings)
+{
+    g_BridgeRequestSocket.close();
+    g_BridgeRequestSocket = zmq::socket_t(*g_BridgeRequestContext, zmq::socket_type::req);
+    PrepareSocket(g_BridgeRequestSocket);
+    g_BridgeRequestSocket.connect(Endpoint(settings.requestPort));
+}
+
+// The string or null value `key` of a bridge message, bounded in length;
+// nothing when the value has another type or is too long.
+std::optional<std::string> DataText(const json& message, const char* key)
+{
+    const json& value = message.at(key);
+    if (value.is_null())
+        return std::string();
+    if (!value.is_string())
+        return std::nullopt;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.size() > kBridgeMaxDataLength)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<int32_t> IntegerValue(const json& value)
+{
+    if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)
+        return static_cast<int32_t>(value.get<int64_t>());
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= INT32_MAX)
+        return static_cast<int32_t>(value.get<uint64_t>());
+    return std::nullopt;
+}
+
+// One request and its reply on the request socket, under the exchange lock.
+// The reply's text, or nothing when the exchange failed.
+std::optional<std::string> Exchange(const std::string& request)
+{
+    const BridgeLinkSettings settings = CurrentSettings();
+    std::lock_guard lock(g_BridgeExchangeLock);
+    if (g_stopRequested || !g_BridgeRequestSocket) {
+        Trace("bridge: request socket is not open\n");
+        return std::nullopt;
+    }
+    if (!PeerTrusted(settings, settings.requestPort)) {
+        Trace("bridge: the request port is not held by the bridge process; nothing sent\n");
+        return std::nullopt;
+    }
+    try {
+        if (!g_BridgeRequestSocket.send(zmq::buffer(request), zmq::send_flags::dontwait)) {
+            Trace("bridge: request could not be queued\n");
+            RenewRequestSocket(settings);
+            return std::nullopt;
+        }
+        const Clock::time_point deadline = Clock::now() + settings.exchangeTimeout;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (g_stopRequested) {
+                Trace("bridge: exchange stopped\n");  // StopBridgeLink closes the socket
+                return std::nullopt;
+            }
+            if (left.count() <= 0) {
+                Trace("bridge: no reply within the time-out\n");
+                RenewRequestSocket(settings);
+                return std::nullopt;
+            }
+            zmq_pollitem_t item{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0};
+            const long slice = static_cast<long>(std::min(left, kStopCheckSlice).count());
+            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) > 0) {
+                zmq::message_t reply;
+                if (g_BridgeRequestSocket.recv(reply, zmq::recv_flags::dontwait))
+                    return reply.to_string();
+            }
+        }
+    } catch (const zmq::error_t& error) {
+        Trace(std::string("bridge: ") + error.what() + "\n");
+        try {
+            if (!g_stopRequested)
+                RenewRequestSocket(settings);
+        } catch (const zmq::error_t& again) {
+            Trace(std::string("bridge: ") + again.what() + "\n");
+            g_BridgeRequestSocket.close();
+        }
+        return std::nullopt;
+    }
+}
+
+// A request object: the text under `key`, then the operation code (compact,
+// keys in ascending order). Nothing when the text is not valid UTF-8.
+std::optional<std::string> RequestText(const char* key, const std::string& text, int operation)
+{
+    try {
+        json body;
+        body[key] = text;
+        body["OperationCode"] = operation;
+        return body.dump();
+    } catch (const json::exception& error) {
+        Trace(std::string("bridge: ") + error.what() + "\n");
+        return std::nullopt;
+    }
+}
+
+// What a reply to a report asks of the sender.
+struct ReplyOutcome {
+    bool taken = false;
+    std::optional<std::pair<int32_t, std::string>> status;  // WM_BridgeStatus to send
+};
+
+ReplyOutcome InterpretReply(const std::string& text)
+{
+    ReplyOutcome outcome;
+    try {
+        const json reply = json::parse(text);
+        if (!reply.is_object() || !reply.contains("StatusCode"))
+            return outcome;
+        const std::optional<int32_t> code = IntegerValue(reply.at("StatusCode"));
+        if (!code) {
+            Trace("bridge: reply StatusCode is not a number\n");
+            return outcome;
+        }
+        if (*code == kSuccess) {
+            Trace(L"发送成功");
+            outcome.taken = true;
+            return outcome;
+        }
+        if (*code == kFailure) {
+            Trace(L"发送失败");
+            return outcome;
+        }
+        if (reply.contains("StatusMessage") && reply.contains("Data")) {
+            const std::optional<std::string> data = DataText(reply, "Data");
+            if (!reply.at("StatusMessage").is_string() || !data) {
+                Trace("bridge: reply with a malformed StatusMessage or Data\n");
+                return outcome;
+            }
+            outcome.status.emplace(*code, *data);
+        }
+        Trace(L"发送成功");
+        outcome.taken = true;
+    } catch (const json::exception& error) {
+        Trace(std::string("bridge: ") + error.what() + "\n");
+    }
+    return outcome;
+}
+
+// What the listener makes of one body frame of a trusted publication.
+void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSeen,
+                       Clock::time_point& lastHeartbeat)
+{
+    json message;
+    try {
+        message = json::parse(frame);
+    } catch (const json::exception&) {
+        Trace("bridge: publication that is not JSON dropped\n");
+        ++g_droppedMalformed;
+        return;
+    }
+    if (!message.is_object() || !message.contains("OperationCode")) {
+        Trace("bridge: publication without OperationCode dropped\n");
+        ++g_droppedMalformed;
+        return;
+    }
+    const std::optional<int32_t> operation = IntegerValue(message.at("OperationCode"));
+    if (!operation) {
+        Trace("bridge: publication with a malformed OperationCode dropped\n");
+        ++g_droppedMalformed;
+        return;
+    }
+    if (*operation == kHeartbeatOperation) {
+        lastHeartbeat = Clock::now();
+        heartbeatSeen = true;
+        return;
+    }
+    Trace(AnsiToWide(frame) + L"\n");
+    if (!message.contains("StatusCode") || !message.contains("StatusMessage") || !message.contains("Data"))
+        return;
+    const std::optional<int32_t> code = IntegerValue(message.at("StatusCode"));
+    const std::optional<std::string> data = DataText(message, "Data");
+    if (!code || !data || !message.at("StatusMessage").is_string()) {
+        Trace("bridge: status report with a malformed field dropped\n");
+        ++g_droppedMalformed;
+        return;
+    }
+    const WPARAM copy = NewStatusText(*data);
+    if (!PostMessageW(window, WM_BridgeStatus, copy, static_cast<LPARAM>(*code)))
+        TakeBridgeStatusText(copy);
+}
+
+void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
+{
+    Clock::time_point lastHeartbeat = Clock::now();
+    bool heartbeatSeen = false;
+    bool wasTrusted = true;
+    while (!g_stopRequested) {
+        zmq_pollitem_t item{g_BridgeSubscribeSocket.handle(), 0, ZMQ_POLLIN, 0};
+        size_t messages = 0;
+        if (zmq::poll(&item, 1, settings.listenerTurn) > 0) {
+            // Every message waiting is taken in this turn, each one whole.
+            const bool trusted = PeerTrusted(settings, settings.statusPort);
+            if (!trusted && wasTrusted)
+                Trace("bridge: the status port is not held by the bridge process; publications dropped\n");
+            wasTrusted = trusted;
+            const auto waiting = ReceiveWaitingMessages(g_BridgeSubscribeSocket, kMaxMessagesPerTurn);
+            if (!trusted) {
+                // An untrusted peer's traffic neither counts nor holds off the
+                // heartbeat check.
+                g_droppedUntrusted += waiting.size();
+            } else {
+                messages = waiting.size();
+                for (const std::vector<std::string>& frames : waiting) {
+                    // The first frame is the topic; the JSON bodies follow it.
+                    for (size_t i = 1; i < frames.size(); ++i)
+                        HandlePublication(window, frames[i], heartbeatSeen, lastHeartbeat);
+                }
+            }
+        }
+        if (messages == 0 && heartbeatSeen && Clock::now() - lastHeartbeat > settings.heartbeatTimeout) {
+            heartbeatSeen = false;
+            PostMessageW(window, WM_BridgeStatus, 0, kDisconnected);
+        }
+        ++g_turns;
+    }
+}
+
+// Under g_BridgeExchangeLock: closes both sockets (the listener has ended).
+void CloseSockets()
+{
+    g_BridgeRequestSocket.close();
+    g_BridgeSubscribeSocket.close();
+}
+
+void JoinListener()
+{
+    std::lock_guard lock(g_listenerLock);
+    if (g_listener.joinable())
+        g_listener.join();
+}
+
+// Under g_BridgeExchangeLock: the contexts and both sockets, made when
+// missing. The first time, the link's shutdown is registered to run at
+// process exit, before the globals made earlier are destroyed.
+void OpenSockets()
+{
+    if (!g_BridgeRequestContext) {
+        g_BridgeRequestContext.emplace();
+        g_BridgeSubscribeContext.emplace();
+        std::atexit([] { ShutdownBridgeLink(); });
+    }
+    if (!g_BridgeRequestSocket)
+        g_BridgeRequestSocket = zmq::socket_t(*g_BridgeRequestContext, zmq::socket_type::req);
+    if (!g_BridgeSubscribeSocket)
+        g_BridgeSubscribeSocket = zmq::socket_t(*g_BridgeSubscribeContext, zmq::socket_type::sub);
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> ReceiveWaitingMessages(zmq::socket_t& socket, size_t limit)
+{
+    std::vector<std::vector<std::string>> messages;
+    zmq::message_t frame;
+    while (messages.size() < limit && socket.recv(frame, zmq::recv_flags::dontwait)) {
+        std::vector<std::string>& frames = messages.emplace_back();
+        frames.push_back(frame.to_string());
+        // The rest of a message is there once its first frame is.
+        while (frame.more() && socket.recv(frame, zmq::recv_flags::none))
+            frames.push_back(frame.to_string());
+    }
+    return messages;
+}
+
+void SetTrustedBridgeProcess(DWORD processId)
+{
+    g_trustedProcess = processId;
+}
+
+void BridgeListenerThread(HWND window)
+{
+    const BridgeLinkSettings settings = CurrentSettings();
+    try {
+        ListenerLoop(window, settings);
+    } catch (const zmq::error_t& error) {
+        Trace(std::string("bridge: listener ended: ") + error.what() + "\n");
+    }
+}
+
+bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings)
+{
+    std::lock_guard listenerLock(g_listenerLock);
+    if (g_listener.joinable())
+        return false;
+    {
+        std::lock_guard lock(g_settingsLock);
+        g_settings = settings;
+    }
+    {
+        std::lock_guard lock(g_BridgeExchangeLock);
+        if (g_shutDown)
+            return false;
+        g_stopRequested = false;
+        try {
+            OpenSockets();
+            PrepareSocket(g_BridgeSubscribeSocket);
+            RenewRequestSocket(settings);
+            g_BridgeSubscribeSocket.connect(Endpoint(settings.statusPort));
+            g_BridgeSubscribeSocket.set(zmq::sockopt::subscribe, kTopic);
+        } catch (const zmq::error_t& error) {
+            Trace(std::string("bridge: cannot connect: ") + error.what() + "\n");
+            CloseSockets();
+            return false;
+        }
+    }
+    g_listener = std::thread(BridgeListenerThread, window);
+    return true;
+}
+
+const BridgeSenderFn& SetBridgeSender(HWND window)
+{
+    g_BridgeSender = [window](const char* text) { return SendBridgeReport(window, text); };
+    return g_BridgeSender;
+}
+
+bool SendBridgeReport(HWND window, const char* text)
+{
+    if (!text)
+        return false;
+    const std::optional<std::string> request = RequestText("Data", text, kReportOperation);
+    if (!request)
+        return false;
+    const std::optional<std::string> reply = Exchange(*request);
+    if (!reply)
+        return false;
+    ReplyOutcome outcome = InterpretReply(*reply);
+    if (outcome.status) {
+        // Sent after the exchange lock was released: the window has handled
+        // the status before the report counts as sent.
+        const WPARAM copy = NewStatusText(outcome.status->second);
+        if (window && IsWindow(window))
+            SendMessageW(window, WM_BridgeStatus, copy, static_cast<LPARAM>(outcome.status->first));
+        else
+            TakeBridgeStatusText(copy);
+    }
+    return outcome.taken;
+}
+
+bool SendBridgeDeviceNames(const std::string& namesUtf8)
+{
+    const std::optional<std::string> request = RequestText("DeviceName", namesUtf8, kRegistrationOperation);
+    return request && Exchange(*request).has_value();
+}
+
+void StopBridgeLink()
+{
+    g_stopRequested = true;
+    JoinListener();
+    std::lock_guard lock(g_BridgeExchangeLock);
+    CloseSockets();
+}
+
+void ShutdownBridgeLink()
+{
+    StopBridgeLink();
+    std::lock_guard lock(g_BridgeExchangeLock);
+    if (g_shutDown)
+        return;
+    g_shutDown = true;
+    g_BridgeSubscribeContext.reset();  // terminates it (again after an interruption)
+    g_BridgeRequestContext.reset();
+}
+
+std::wstring TakeBridgeStatusText(WPARAM wParam)
+{
+    auto* text = reinterpret_cast<wchar_t*>(wParam);
+    if (!text)
+        return {};
+    std::wstring copy(text);
+    delete[] text;
+    return copy;
+}
+
+BridgeLinkStats GetBridgeLinkStats()
+{
+    BridgeLinkStats stats;
+    stats.listenerTurns = g_turns;
+    stats.droppedMalformed = g_droppedMalformed;
+    stats.droppedUntrusted = g_droppedUntrusted;
+    return stats;
+}

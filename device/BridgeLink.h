@@ -1,0 +1,105 @@
+#pragma once
+// The link to the Bluetooth bridge process over ZeroMQ on the loopback
+// interface: a request socket for report and registration requests, each
+// answered by the bridge, and a subscribe socket on which the bridge publishes
+// heartbeats and status reports under the topic "DIVIVO".
+//
+// The main window starts the listener (StartBridgeListener) and then binds the
+// report sender (SetBridgeSender) with its window handle; both deliver the
+// bridge's status reports to that window as WM_BridgeStatus. At exit
+// ShutdownBridgeLink stops the listener and every sender before the sockets
+// are closed and their contexts terminated (it also runs by itself at process
+// exit).
+//
+// A bridge is trusted only while every listening socket on its loopback ports
+// belongs to the bridge process the application started
+// (SetTrustedBridgeProcess); until then no report leaves and no status is
+// taken.
+//
+// The main window's part:
+//   on creation, after starting the bridge with its process handle:
+//       SetTrustedBridgeProcess(GetProcessId(bridgeProcess));
+//   at "windowinit":  StartBridgeListener(hwnd); SetBridgeSender(hwnd);
+//   on WM_BridgeStatus:  std::wstring data = TakeBridgeStatusText(wParam);
+//                        (lParam is the StatusCode)
+//   at exit:  ShutdownBridgeLink();
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "device/BridgeState.h"
+
+struct BridgeLinkSettings {
+    uint16_t requestPort = 40522;  // the bridge's request (REP) socket on 127.0.0.1
+    uint16_t statusPort = 40523;   // the bridge's publishing socket on 127.0.0.1
+    // A request and its reply take at most this long; then the exchange fails
+    // and the request socket is opened anew for the next one.
+    std::chrono::milliseconds exchangeTimeout{2000};
+    // More than this without a heartbeat (after one was seen) reports the
+    // bridge's device as disconnected (status 2), once.
+    std::chrono::milliseconds heartbeatTimeout{3000};
+    // The listener waits at most this long for a publication in each turn.
+    std::chrono::milliseconds listenerTurn{100};
+    // Process ids listening on a loopback port; empty when nobody listens.
+    // The default reads the system's TCP table (LoopbackListenerProcessIds).
+    std::function<std::vector<DWORD>(uint16_t port)> listenerProcessIds;
+};
+
+// Longest Data text taken from the bridge, in bytes; longer ones are dropped.
+constexpr size_t kBridgeMaxDataLength = 1024;
+
+// The bridge process the application started; 0 (the start value) trusts no
+// one. Keep the process handle open while the bridge runs, so that its id
+// cannot pass to another process.
+void SetTrustedBridgeProcess(DWORD processId);
+
+// Makes the contexts and sockets when missing, connects both sockets to the
+// endpoints of `settings` and starts the listener thread, which posts
+// WM_BridgeStatus to `window` until StopBridgeLink. False when the listener
+// already runs or the link was shut down. Requests made before it fail: the
+// request socket does not exist yet.
+bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings = {});
+
+// The listener's thread body, run by StartBridgeListener; returns once the
+// link is stopped.
+void BridgeListenerThread(HWND window);
+
+// Binds g_BridgeSender to SendBridgeReport for `window`; returns g_BridgeSender.
+const BridgeSenderFn& SetBridgeSender(HWND window);
+
+// Sends one report text ({"Data": text, "OperationCode": 4}) as one exchange.
+// True when the bridge took it (StatusCode 200, or any code other than 500; a
+// code other than 200 and 500 that comes with "StatusMessage" and "Data" is
+// first sent to `window` as WM_BridgeStatus). False on 500, on a time-out, an
+// untrusted or missing bridge, or a malformed reply.
+bool SendBridgeReport(HWND window, const char* text);
+
+// Sends the registration request ({"DeviceName": names, "OperationCode": 1})
+// with the product names (UTF-8, joined by ",") as one exchange; the reply's
+// content is not looked at. True when a reply came.
+bool SendBridgeDeviceNames(const std::string& namesUtf8);
+
+// Stops the listener (joined) and waits for the exchange under way, then
+// closes both sockets; later exchanges fail at once. StartBridgeListener opens
+// the link again.
+void StopBridgeLink();
+
+// StopBridgeLink, then terminates both contexts; the link cannot be started
+// again. Runs at process exit when nobody called it.
+void ShutdownBridgeLink();
+
+// Takes the text that WM_BridgeStatus carries in wParam and releases it; an
+// empty text for 0. Call it once for every such message handled.
+std::wstring TakeBridgeStatusText(WPARAM wParam);
+
+// Counters of the listener, for diagnostics.
+struct BridgeLinkStats {
+    uint64_t listenerTurns = 0;      // turns completed since the start of the process
+    uint64_t droppedMalformed = 0;   // publications dropped for their form
+    uint64_t droppedUntrusted = 0;   // publications dropped because the peer is not trusted
+};
+BridgeLinkStats GetBridgeLinkStats();

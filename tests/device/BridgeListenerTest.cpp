@@ -1,0 +1,180 @@
+// The bridge's publications as the main window receives them, over real
+// loopback sockets.
+#include "BridgeLinkFixture.h"
+
+#include "device/BridgeSockets.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+using BridgeListener = BridgeLinkFixture;
+
+TEST_F(BridgeListener, StatusReportsReachTheWindowInOrder)
+{
+    bridge.PublishConnected();
+    bridge.PublishReadAnswer(6, {0x06, 0x00, 0x00, 0x86, 0x05});
+    bridge.PublishStatus(16, std::nullopt);
+    bridge.PublishBattery(0x5A);
+    bridge.PublishInputReport({0x05, 0x00, 0x01}, 3);
+
+    ASSERT_TRUE(window.WaitForMessages(5));
+    const auto& messages = window.Messages();
+    EXPECT_EQ(messages[0].statusCode, 1);
+    EXPECT_EQ(messages[0].text, L"");
+    EXPECT_EQ(messages[1].statusCode, 0x606);
+    EXPECT_EQ(messages[1].text, L"06 00 00 86 05");
+    EXPECT_EQ(messages[2].statusCode, 16);
+    EXPECT_TRUE(messages[2].hasText);  // null Data: an empty text, not none
+    EXPECT_EQ(messages[2].text, L"");
+    EXPECT_EQ(messages[3].text, L"5A");
+    EXPECT_EQ(messages[4].statusCode, 0x503);
+    EXPECT_EQ(messages[4].text, L"05 00 01");
+}
+
+TEST_F(BridgeListener, MalformedPublicationsAreDroppedAndTheNextOneArrives)
+{
+    const std::string longData(kBridgeMaxDataLength + 1, 'A');
+    const std::string bodies[] = {
+        "not json",
+        "[2, 1]",
+        R"({"StatusCode":1,"StatusMessage":"x","Data":""})",                       // no OperationCode
+        R"({"OperationCode":"2","StatusCode":1,"StatusMessage":"x","Data":""})",
+        R"({"OperationCode":2.5,"StatusCode":1,"StatusMessage":"x","Data":""})",
+        R"({"OperationCode":2,"StatusCode":"1","StatusMessage":"x","Data":""})",
+        R"({"OperationCode":2,"StatusCode":1,"StatusMessage":7,"Data":""})",
+        R"({"OperationCode":2,"StatusCode":1,"StatusMessage":"x","Data":5})",
+        R"({"OperationCode":2,"StatusCode":1,"StatusMessage":"x","Data":["01"]})",
+        R"({"OperationCode":2,"StatusCode":1,"StatusMessage":"x","Data":")" + longData + R"("})",
+        R"({"OperationCode":2,"StatusCode":1,"StatusMessage":"x"})",               // no Data
+        R"({"OperationCode":2,"StatusCode":1,"Data":""})",                         // no StatusMessage
+        R"({"OperationCode":2,"StatusCode":4294967297,"StatusMessage":"x","Data":""})",
+    };
+    for (const std::string& body : bodies)
+        bridge.Publish(body);
+    bridge.PublishFrames({"DIVIVO"});  // a topic without a body
+    bridge.PublishStatus(99, std::string("marker"));
+
+    // Publications are taken in order: when the marker is there, the rest
+    // has been seen.
+    ASSERT_TRUE(window.WaitForStatus(99));
+    ASSERT_EQ(window.Messages().size(), 1u);
+    EXPECT_EQ(window.Messages()[0].text, L"marker");
+}
+
+TEST_F(BridgeListener, HeartbeatLossIsReportedOnceAfterThreeSeconds)
+{
+    const Clock::time_point beforeHeartbeat = Clock::now();
+    bridge.PublishHeartbeat();
+
+    ASSERT_TRUE(window.WaitForStatus(2));
+    EXPECT_GE(Clock::now() - beforeHeartbeat, 3s);
+    ASSERT_EQ(window.Messages().size(), 1u);
+    EXPECT_FALSE(window.Messages()[0].hasText);
+
+    // Silent turns after the loss report nothing more.
+    ASSERT_TRUE(WaitForListenerTurns(5));
+    EXPECT_EQ(window.Messages().size(), 1u);
+}
+
+TEST_F(BridgeListener, NoLossBeforeTheFirstHeartbeatAndEachLossAfterOne)
+{
+    BridgeLinkSettings settings = bridge.LinkSettings();
+    settings.heartbeatTimeout = 200ms;
+    RestartLink(settings);
+
+    // Silent turns, well past the time-out, without any heartbeat.
+    ASSERT_TRUE(WaitForListenerTurns(6));
+    EXPECT_TRUE(window.Messages().empty());
+
+    bridge.PublishHeartbeat();
+    ASSERT_TRUE(window.WaitForMessages(1));
+    bridge.PublishHeartbeat();
+    ASSERT_TRUE(window.WaitForMessages(2));
+    EXPECT_EQ(window.CountOf(2), 2u);
+}
+
+TEST_F(BridgeListener, RegularHeartbeatsKeepTheLinkAlive)
+{
+    BridgeLinkSettings settings = bridge.LinkSettings();
+    settings.heartbeatTimeout = 600ms;
+    RestartLink(settings);
+    bridge.StartHeartbeats(50ms);
+
+    // Many silent turns: each one checks the heartbeat.
+    ASSERT_TRUE(WaitForListenerTurns(15));
+    EXPECT_EQ(window.CountOf(2), 0u);
+
+    bridge.StopHeartbeats();
+    EXPECT_TRUE(window.WaitForStatus(2));
+}
+
+TEST_F(BridgeListener, BurstOfInputReportsArrivesWholeAndInOrder)
+{
+    constexpr int kReports = 300;
+    for (int i = 0; i < kReports; ++i)
+        bridge.PublishInputReport({0x05, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+
+    ASSERT_TRUE(window.WaitForMessages(kReports));
+    for (int i = 0; i < kReports; ++i) {
+        const std::vector<uint8_t> bytes{0x05, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+        const std::string expected = SimulatedBridge::HexText(bytes);
+        ASSERT_EQ(window.Messages()[i].text, std::wstring(expected.begin(), expected.end())) << i;
+    }
+}
+
+TEST_F(BridgeListener, PublicationsOfAPeerThatIsNotTheBridgeProcessAreDropped)
+{
+    SetTrustedBridgeProcess(GetCurrentProcessId() + 4);
+    const uint64_t dropped = GetBridgeLinkStats().droppedUntrusted;
+    bridge.PublishConnected();
+    bridge.PublishHeartbeat();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return GetBridgeLinkStats().droppedUntrusted >= dropped + 2; }));
+
+    SetTrustedBridgeProcess(GetCurrentProcessId());
+    bridge.PublishStatus(99, std::string("marker"));
+    ASSERT_TRUE(window.WaitForStatus(99));
+    EXPECT_EQ(window.Messages().size(), 1u);
+}
+
+TEST(BridgeListenerDrain, EveryWaitingMessageIsTakenWholeAtOnce)
+{
+    zmq::context_t context(1);
+    zmq::socket_t publisher(context, zmq::socket_type::pub);
+    zmq::socket_t subscriber(context, zmq::socket_type::sub);
+    publisher.bind("inproc://bridge-drain");
+    subscriber.connect("inproc://bridge-drain");
+    subscriber.set(zmq::sockopt::subscribe, "DIVIVO");
+
+    // In-process delivery is immediate once the publisher knows the
+    // subscription; a probe that arrives tells when that is.
+    bool subscribed = false;
+    zmq::message_t frame;
+    for (int i = 0; i < 5000 && !subscribed; ++i) {
+        publisher.send(zmq::str_buffer("DIVIVO"), zmq::send_flags::none);
+        subscribed = subscriber.recv(frame, zmq::recv_flags::dontwait).has_value();
+        if (!subscribed)
+            Sleep(1);
+    }
+    ASSERT_TRUE(subscribed);
+    ReceiveWaitingMessages(subscriber, 1000);
+
+    for (int i = 0; i < 50; ++i) {
+        publisher.send(zmq::str_buffer("DIVIVO"), zmq::send_flags::sndmore);
+        publisher.send(zmq::buffer(std::to_string(i)), zmq::send_flags::none);
+    }
+    const auto messages = ReceiveWaitingMessages(subscriber, 1000);
+    ASSERT_EQ(messages.size(), 50u);
+    for (size_t i = 0; i < messages.size(); ++i)
+        EXPECT_EQ(messages[i], (std::vector<std::string>{"DIVIVO", std::to_string(i)}));
+    EXPECT_TRUE(ReceiveWaitingMessages(subscriber, 1000).empty());
+
+    for (int i = 0; i < 10; ++i)
+        publisher.send(zmq::str_buffer("DIVIVO"), zmq::send_flags::none);
+    EXPECT_EQ(ReceiveWaitingMessages(subscriber, 4).size(), 4u);  // at most the limit
+}
