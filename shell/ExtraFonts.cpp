@@ -1,5 +1,7 @@
 #include "shell/ExtraFonts.h"
 
+#include "shell/TextConvert.h"
+
 #include <windows.h>
 
 #include <nlohmann/json.hpp>
@@ -9,16 +11,6 @@
 #include <iterator>
 
 namespace {
-
-std::wstring Utf8ToWide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 void BroadcastFontChange()
 {
@@ -73,8 +65,8 @@ void ExtraFonts::ReadList(const std::wstring& listPath)
     try {
         nlohmann::json doc = nlohmann::json::parse(text);
         for (const nlohmann::json& font : doc.at("Font")) {
-            std::wstring name = Utf8ToWide(font.at("FontName").get<std::string>());
-            std::wstring path = Utf8ToWide(font.at("FontPath").get<std::string>());
+            std::wstring name = WidenText(CP_UTF8, font.at("FontName").get<std::string>());
+            std::wstring path = WidenText(CP_UTF8, font.at("FontPath").get<std::string>());
             m_exFonts.emplace(name, path);  // the first entry of a name wins
         }
     } catch (const std::exception& e) {
