@@ -1,6 +1,8 @@
 // The effect library beside the executable and its loader.
 #include "shell/UiEffectManager.h"
 
+#include "PumpMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,17 +48,6 @@ struct Snapshot {
     }
 };
 
-void PumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (!done() && GetTickCount() - start < limitMs) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(1);
-    }
-}
-
 TEST(UiEffectLibrary, LoadsBesideTheExecutableAndRefusesAnIncompleteOne)
 {
     ASSERT_TRUE(LoadUiEffectLibrary());
@@ -88,7 +79,7 @@ TEST(UiEffectLibrary, ShowAndHideRunTheirFramesAndEnd)
         Recorder rec;
         ASSERT_TRUE(effect->Start(&rec, 0));
         EXPECT_FALSE(effect->Start(&rec, 0));  // one run at a time
-        PumpUntil([&] { return rec.ends > 0; });
+        PumpMessagesUntil([&] { return rec.ends > 0; });
         EXPECT_EQ(rec.begins, 1);
         EXPECT_EQ(rec.draws, 30);
         EXPECT_EQ(rec.ends, 1);
@@ -110,10 +101,10 @@ TEST(UiEffectLibrary, StoppedEffectCallsBackNoMore)
     ASSERT_TRUE(effect->SetParam(&param));
     Recorder rec;
     ASSERT_TRUE(effect->Start(&rec, 0));
-    PumpUntil([&] { return rec.draws >= 2; });
+    PumpMessagesUntil([&] { return rec.draws >= 2; });
     effect->Stop();
     const int draws = rec.draws;
-    PumpUntil([] { return false; }, 200);  // frames would have come by now
+    PumpMessagesUntil([] { return false; }, 200);  // frames would have come by now
     EXPECT_EQ(rec.draws, draws);
     EXPECT_EQ(rec.ends, 0);
     m.m_releaseAnimation(&effect);
