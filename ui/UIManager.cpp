@@ -584,7 +584,9 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
         if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end()) continue;
         n->Notify(Msg);
     }
-    if (m_pForward && m_pForward != this) {
+    if (m_pForward && m_pForward != this &&
+        (m_forwardTypes.empty() ||
+         std::find(m_forwardTypes.begin(), m_forwardTypes.end(), Msg.sType.str()) != m_forwardTypes.end())) {
         TNotifyUI copy = Msg;
         m_pForward->SendNotify(copy, false);
     }

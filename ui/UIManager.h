@@ -172,7 +172,11 @@ public:
     void SendWindowInit();
     /// Notifiers that see notifications of another manager (menus forward
     /// the clicks of their controls to the owner window's manager).
-    void SetForwardManager(CPaintManagerUI* pm) { m_pForward = pm; }
+    /// Only the listed types are forwarded (all when empty).
+    void SetForwardManager(CPaintManagerUI* pm, std::vector<std::wstring> types = {}) {
+        m_pForward = pm;
+        m_forwardTypes = std::move(types);
+    }
 
     bool AddPreMessageFilter(IMessageFilterUI* pFilter);
     bool RemovePreMessageFilter(IMessageFilterUI* pFilter);
@@ -245,6 +249,7 @@ private:
     TFontInfo m_defaultFont;
     std::map<std::wstring, std::unique_ptr<TImageInfo>> m_images;
     CPaintManagerUI* m_pForward = nullptr;
+    std::vector<std::wstring> m_forwardTypes;
 };
 
 }  // namespace DuiLib

@@ -15,9 +15,13 @@
 #include "ui/UIList.h"
 #include "ui/UIManager.h"
 #include "ui/UIMarkup.h"
+#include "ui/UIMenu.h"
 #include "ui/UIProgress.h"
 #include "ui/UIRender.h"
 #include "ui/UIResourceManager.h"
+#include "ui/UITrayIcon.h"
 #include "ui/UITreeView.h"
+#include "ui/UIWindow.h"
+#include "ui/UIWindowImplBase.h"
 
 using namespace DuiLib;
