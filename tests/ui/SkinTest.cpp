@@ -140,3 +140,44 @@ TEST(SkinShowcase, ShowsBothSkins) {
     }
     for (auto& w : windows) DestroyWindow(w.GetHWND());
 }
+
+TEST(Skins, ReparsingTheOtherSkinRecoloursTheSameControls) {
+    CPaintManagerUI pm;
+    pm.Init(nullptr);
+    CControlUI* root = nullptr;
+    {
+        ResourcePathScope scope(SkinFolder(L"dark"));
+        CDialogBuilder builder;
+        root = builder.Create(L"showcase.xml", nullptr, nullptr, &pm);
+        ASSERT_NE(root, nullptr);
+        pm.AttachDialog(root);
+    }
+    CControlUI* ok = pm.FindControl(L"btn_ok");
+    ResourcePathScope scope(SkinFolder(L"light"));
+    CDialogBuilder again;
+    ASSERT_TRUE(again.ReParseFile(L"showcase.xml", &pm));
+    CPaintManagerUI::ReloadSkin();
+    EXPECT_EQ(pm.FindControl(L"btn_ok"), ok);
+    HBITMAP bmp = CRenderEngine::GenerateBitmap(&pm, root, {0, 0, 480, 360});
+    EXPECT_EQ(PixelOf(bmp, 470, 350), RGB(0xF3, 0xF4, 0xF7));
+    DeleteObject(bmp);
+}
+
+TEST(Skins, AnimatedImagesPlayWhileVisible) {
+    ResourcePathScope scope(SkinFolder(L"dark"));
+    CPaintManagerUI pm;
+    pm.Init(nullptr);
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"showcase.xml", nullptr, nullptr, &pm);
+    ASSERT_NE(root, nullptr);
+    pm.AttachDialog(root);
+    auto* ring = dynamic_cast<CGifAnimUI*>(pm.FindControl(L"ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetFrameCount(), 8);
+    ring->PlayGif();
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return ring->GetFrameIndex() >= 2; }));
+    ring->SetVisible(false);
+    int frame = ring->GetFrameIndex();
+    UITestDriver::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(ring->GetFrameIndex(), frame);
+}
