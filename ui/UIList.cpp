@@ -73,8 +73,15 @@ LPVOID CListUI::GetInterface(LPCTSTR pstrName) {
 }
 
 void ListSelection::Inserted(CContainerUI* owner, CControlUI* item, int index, int& curSel) {
-    if (IListItemUI* li = AsItem(item)) li->SetOwner(owner);
     if (curSel >= index) ++curSel;
+    if (IListItemUI* li = AsItem(item)) {
+        li->SetOwner(owner);
+        // An item built as selected becomes the selection unless there is one.
+        if (li->IsSelected()) {
+            if (curSel < 0) curSel = index;
+            else li->Select(false);
+        }
+    }
     Reindex(owner, index);
 }
 

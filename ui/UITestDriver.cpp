@@ -124,6 +124,20 @@ void UITestDriver::Pump() {
     m_pm.DoDelayedCleanup();
 }
 
+bool UITestDriver::PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (cond()) return true;
+        if (::GetTickCount() - start > timeoutMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 void UITestDriver::Notify(TNotifyUI& msg) {
     if (!m_filter.empty() && std::find(m_filter.begin(), m_filter.end(), msg.sType.str()) == m_filter.end()) return;
     Record r{msg.sType, msg.pSender ? msg.pSender->GetName() : CDuiString(), msg.pSender, msg.wParam, msg.lParam};

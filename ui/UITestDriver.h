@@ -1,6 +1,7 @@
 #pragma once
 // UITestDriver: drives a paint manager's controls the way a user would and
 // records the notifications they raise; for tests of windows and pages.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     bool CommitText(LPCTSTR name, LPCTSTR text);
     /// Delivers queued asynchronous notifications and delayed clean-up.
     void Pump();
+    /// Runs the thread's message loop until cond holds or timeoutMs pass
+    /// (windows tests: no fixed sleeps).
+    static bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 15000);
 
     void Notify(TNotifyUI& msg) override;
     const std::vector<Record>& Records() const { return m_records; }

@@ -10,21 +10,6 @@
 
 namespace {
 
-// Runs the message loop until cond holds or a generous bound passes.
-bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 15000) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (cond()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 class TestWnd : public WindowImplBase {
 public:
     explicit TestWnd(std::wstring layout) : m_layout(std::move(layout)) {}
@@ -93,7 +78,7 @@ protected:
     void SetUp() override {
         wnd = new TestWnd(kLayout);
         ASSERT_NE(wnd->Create(nullptr, L"ui window test", WS_POPUP | WS_VISIBLE, 0, 50, 50, 300, 200), nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return wnd->windowInits > 0; }));
+        ASSERT_TRUE(UITestDriver::PumpUntil([&] { return wnd->windowInits > 0; }));
     }
     void TearDown() override {
         if (wnd && IsWindow(wnd->GetHWND())) DestroyWindow(wnd->GetHWND());
@@ -127,7 +112,7 @@ TEST_F(WindowTest, TitleLayoutAndPaintedColours) {
 
 TEST_F(WindowTest, MouseMessagesClickTheControlUnderTheCursor) {
     ClickAt(wnd->GetHWND(), At(PosOf(L"btn")));
-    ASSERT_TRUE(PumpUntil([&] { return wnd->Has(L"click:btn"); }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return wnd->Has(L"click:btn"); }));
     EXPECT_TRUE(wnd->Has(L"setfocus:btn"));
     // The caption area over a static control drags the window.
     RECT rc = PosOf(L"red");
@@ -142,7 +127,7 @@ TEST_F(WindowTest, MouseMessagesClickTheControlUnderTheCursor) {
 TEST_F(WindowTest, EditCommitsOnReturnAndOnFocusLoss) {
     ClickAt(wnd->GetHWND(), At(PosOf(L"edit")));
     auto* edit = static_cast<CEditUI*>(wnd->m_pm.FindControl(L"edit"));
-    ASSERT_TRUE(PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }));
     HWND native = edit->GetNativeWindow();
     SendMessageW(native, EM_SETSEL, 0, -1);
     SendMessageW(native, WM_CHAR, L'4', 0);
@@ -152,7 +137,7 @@ TEST_F(WindowTest, EditCommitsOnReturnAndOnFocusLoss) {
     EXPECT_TRUE(wnd->Has(L"textchanged:edit"));
     EXPECT_TRUE(wnd->Has(L"return:edit"));
     ClickAt(wnd->GetHWND(), At(PosOf(L"btn")));
-    ASSERT_TRUE(PumpUntil([&] { return wnd->Has(L"killfocus:edit"); }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return wnd->Has(L"killfocus:edit"); }));
     EXPECT_EQ(edit->GetNativeWindow(), nullptr);
     EXPECT_EQ(edit->GetText(), L"42");
 }
@@ -160,14 +145,14 @@ TEST_F(WindowTest, EditCommitsOnReturnAndOnFocusLoss) {
 TEST_F(WindowTest, ComboOpensAndSelects) {
     auto* combo = static_cast<CComboUI*>(wnd->m_pm.FindControl(L"combo"));
     ClickAt(wnd->GetHWND(), At(PosOf(L"combo")));
-    ASSERT_TRUE(PumpUntil([&] { return combo->IsDropOpen(); }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return combo->IsDropOpen(); }));
     EXPECT_TRUE(wnd->Has(L"dropdown:combo"));
     HWND drop = FindWindowW(L"ComboWnd", nullptr);
     ASSERT_NE(drop, nullptr);
     CControlUI* item = wnd->m_pm.FindControl(L"i1");
-    ASSERT_TRUE(PumpUntil([&] { return item->GetPos().bottom > item->GetPos().top; }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return item->GetPos().bottom > item->GetPos().top; }));
     ClickAt(drop, At(item->GetPos()));
-    ASSERT_TRUE(PumpUntil([&] { return !combo->IsDropOpen(); }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !combo->IsDropOpen(); }));
     EXPECT_EQ(combo->GetCurSel(), 1);
     EXPECT_TRUE(wnd->Has(L"itemselect:combo"));
     EXPECT_EQ(item->GetManager(), &wnd->m_pm);  // back with its combo
@@ -206,11 +191,11 @@ TEST_F(WindowTest, MenuReportsTheChosenItemToItsOwner) {
     EXPECT_EQ(wr.top, 60);
     EXPECT_EQ(wr.bottom - wr.top, 2 * 28 + 4);
     CControlUI* item = menu->m_pm.FindControl(L"Reset");
-    ASSERT_TRUE(PumpUntil([&] { return item->GetPos().bottom > item->GetPos().top; }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return item->GetPos().bottom > item->GetPos().top; }));
     ClickAt(menu->GetHWND(), At(item->GetPos()));
-    ASSERT_TRUE(PumpUntil([&] { return !wnd->menuItem.empty(); }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !wnd->menuItem.empty(); }));
     EXPECT_EQ(wnd->menuItem, L"Reset");
-    ASSERT_TRUE(PumpUntil([&] { return !CMenuWnd::IsAlive(menu); }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !CMenuWnd::IsAlive(menu); }));
 }
 
 namespace {
@@ -228,7 +213,7 @@ TEST_F(WindowTest, ControlTimersNeverReachTheWindowsTimerHandling) {
     auto* ticking = new TickingControl;
     static_cast<CContainerUI*>(wnd->m_pm.GetRoot())->Add(ticking);
     wnd->m_pm.SetTimer(ticking, 1, 10);
-    ASSERT_TRUE(PumpUntil([&] { return ticking->ticks >= 3; }));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return ticking->ticks >= 3; }));
     wnd->m_pm.KillTimer(ticking, 1);
     EXPECT_EQ(wnd->timersSeen, 0);
 }
