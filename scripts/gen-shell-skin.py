@@ -19,37 +19,34 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Skin folder (relative to res/) -> colours of the bar: background, control
 # face in the normal, hovered and pressed states, and the glyph colour.
 SKINS = {
-    "skin/dark": {"bar": (24, 26, 31), "normal": (44, 48, 56), "over": (64, 70, 82),
-                  "down": (214, 40, 57), "glyph": (230, 232, 236),
-                  "window": "#FF1C1E24", "border": "#FF3A3F4A", "text": "#FFE6E8EC", "muted": "#FF9AA0AB",
-                  "button": "#FF2C3038", "buttonhot": "#FF404652", "accent": "#FFD62839"},
-    "skin/light": {"bar": (238, 240, 244), "normal": (220, 224, 231), "over": (200, 206, 216),
-                   "down": (0, 120, 215), "glyph": (40, 44, 52),
-                   "window": "#FFF7F8FA", "border": "#FFC8CDD6", "text": "#FF1F232B", "muted": "#FF5F6673",
-                   "button": "#FFE3E6EC", "buttonhot": "#FFD0D5DE", "accent": "#FF0078D7"},
+    "skin/dark": {"bar": (27, 30, 36), "normal": (38, 42, 50), "over": (58, 64, 76),
+                  "down": (25, 181, 254), "glyph": (230, 232, 238),
+                  "window": "#FF1B1E24", "panel": "#FF262A32", "border": "#FF3A404C", "text": "#FFE6E8EE",
+                  "muted": "#FF7C8494", "accent": "#FF19B5FE"},
+    "skin/light": {"bar": (243, 244, 247), "normal": (255, 255, 255), "over": (208, 212, 220),
+                   "down": (22, 119, 255), "glyph": (31, 35, 41),
+                   "window": "#FFF3F4F7", "panel": "#FFFFFFFF", "border": "#FFD0D4DC", "text": "#FF1F2329",
+                   "muted": "#FF8A919E", "accent": "#FF1677FF"},
 }
 
-FONTS = """    <Font id="0" name="DejaVu Sans" size="13" default="true" />
-    <Font id="1" name="DejaVu Sans" size="15" bold="true" />
-    <Font id="2" name="DejaVu Sans" size="22" bold="true" />
+# The skin's shared fonts and control styles (Common/style.xml of the skin).
+STYLE = """    <Include source="Common/style.xml" />
 """
 
-BUTTON = ('textcolor="{text}" bkcolor="{button}" hotbkcolor="{buttonhot}" bordercolor="{border}" '
-          'bordersize="1" align="center" font="0"')
+CLOSE = ('normalimage="Common/win_close_normal.png" hotimage="Common/win_close_hot.png"')
 
 # Title bar with the box's title and its close button.
-TITLE = """        <HorizontalLayout height="40" bkcolor="{button}">
-            <Label name="MessageTitle" resourcetext="true" text="Msg_Title" textcolor="{text}" font="1"
-                   textpadding="14,0,0,0" />
-            <Button name="closebtn" width="40" text="X" """ + BUTTON.replace('bordersize="1"', 'bordersize="0"') + """ />
+TITLE = """        <HorizontalLayout height="40" bkcolor="{panel}" inset="14,4,4,4">
+            <Label name="MessageTitle" resourcetext="true" text="Msg_Title" textcolor="{text}" font="1" />
+            <Button name="closebtn" width="32" height="32" """ + CLOSE + """ />
         </HorizontalLayout>
 """
 
 BUTTONS = """        <HorizontalLayout height="56" inset="0,10,0,14" childpadding="12">
             <Control />
-            <Button name="confirm_btn" width="110" resourcetext="true" text="Msg_OK" """ + BUTTON + """ />
-            <Button name="cancel_btn" width="110" resourcetext="true" text="Msg_Cancel" """ + BUTTON + """ />
-            <Control width="12" />
+            <Button name="confirm_btn" width="110" resourcetext="true" text="Msg_OK" />
+            <Button name="cancel_btn" width="110" resourcetext="true" text="Msg_Cancel" />
+            <Control width="8" />
         </HorizontalLayout>
 """
 
@@ -57,7 +54,7 @@ BUTTONS = """        <HorizontalLayout height="56" inset="0,10,0,14" childpaddin
 def window(width, height, body):
     return ("""<?xml version="1.0" encoding="utf-8"?>
 <Window size="%d,%d" caption="0,0,0,40">
-""" % (width, height) + FONTS + """    <VerticalLayout bkcolor="{window}" bordercolor="{border}" bordersize="1">
+""" % (width, height) + STYLE + """    <VerticalLayout bkcolor="{window}" bordercolor="{border}" bordersize="1">
 """ + body + """    </VerticalLayout>
 </Window>
 """)
@@ -83,10 +80,10 @@ XML = {
     # the DPI notice; no control of it may start a window timer
     "poppush.xml": """<?xml version="1.0" encoding="utf-8"?>
 <Window size="280,120">
-""" + FONTS + """    <AnimLayout name="animlayout" bkcolor="{window}" bordercolor="{accent}" bordersize="1" inset="14,8,10,10">
+""" + STYLE + """    <AnimLayout name="animlayout" bkcolor="{window}" bordercolor="{accent}" bordersize="1" inset="14,8,8,10">
         <HorizontalLayout height="24">
             <Label name="dev_name" textcolor="{muted}" font="0" endellipsis="true" />
-            <Button name="btn_close" width="22" height="22" text="X" """ + BUTTON.replace('bordersize="1"', 'bordersize="0"') + """ />
+            <Button name="btn_close" width="24" height="24" """ + CLOSE + """ />
         </HorizontalLayout>
         <HorizontalLayout height="22">
             <Label name="DPIText" width="130" textcolor="{text}" font="0" />
@@ -96,8 +93,7 @@ XML = {
             <Label name="dpivalue" width="130" textcolor="{text}" font="2" />
             <Label name="curmode" textcolor="{muted}" font="0" align="right" textpadding="0,0,6,0" />
         </HorizontalLayout>
-        <Slider name="slider_dpi" height="8" min="0" max="100" value="0" mouse="false"
-                bkcolor="{button}" forecolor="{accent}" />
+        <Slider name="slider_dpi" min="0" max="100" value="0" mouse="false" />
     </AnimLayout>
 </Window>
 """,
