@@ -74,7 +74,7 @@ void ExtraFonts::ReadList(const std::wstring& listPath)
     }
 }
 
-void ExtraFonts::Install(const std::wstring& listPath)
+void ExtraFonts::InstallExtraFonts(const std::wstring& listPath)
 {
     ReadList(listPath);
     for (const auto& [name, path] : m_exFonts) {

@@ -13,7 +13,7 @@ public:
 
     // Reads the font list and registers every font of it. A missing or damaged
     // list registers nothing (or what was read before the damage).
-    void Install(const std::wstring& listPath);
+    void InstallExtraFonts(const std::wstring& listPath);
     // Removes every registered font and its resource file.
     void RemoveAll();
 

@@ -52,7 +52,7 @@ protected:
 TEST_F(ExtraFontsTest, InstallsFirstOfEachNameAndRemovesEverythingAtExit)
 {
     ExtraFonts fonts(fontFolder);
-    fonts.Install(List(Entry("Face.fot") + "," + Entry("Face.fot") + "," + Entry("Other.fot")));
+    fonts.InstallExtraFonts(List(Entry("Face.fot") + "," + Entry("Face.fot") + "," + Entry("Other.fot")));
     EXPECT_EQ(fonts.Listed().size(), 2u);
     ASSERT_EQ(fonts.Installed().size(), 2u);
     EXPECT_TRUE(fs::exists(fontFolder + L"Face.fot"));
@@ -67,14 +67,14 @@ TEST_F(ExtraFontsTest, InstallsFirstOfEachNameAndRemovesEverythingAtExit)
 TEST_F(ExtraFontsTest, DamagedListKeepsWhatCameBefore)
 {
     ExtraFonts fonts(fontFolder);
-    fonts.Install(List(Entry("First.fot") + ", {\"FontName\": \"Second.fot\"}," + Entry("Third.fot")));
+    fonts.InstallExtraFonts(List(Entry("First.fot") + ", {\"FontName\": \"Second.fot\"}," + Entry("Third.fot")));
     ASSERT_EQ(fonts.Listed().size(), 1u);
     EXPECT_EQ(fonts.Listed().begin()->first, L"First.fot");
     fonts.RemoveAll();
 
     ExtraFonts none(fontFolder);
-    none.Install(dir.WriteBytes(L"bad.json", "{not json"));
-    none.Install(dir.File(L"missing.json"));
+    none.InstallExtraFonts(dir.WriteBytes(L"bad.json", "{not json"));
+    none.InstallExtraFonts(dir.File(L"missing.json"));
     EXPECT_TRUE(none.Listed().empty());
     EXPECT_TRUE(none.Installed().empty());
 }
@@ -82,7 +82,7 @@ TEST_F(ExtraFontsTest, DamagedListKeepsWhatCameBefore)
 TEST_F(ExtraFontsTest, HostileNamesCreateNothingOutsideTheFontFolder)
 {
     ExtraFonts fonts(fontFolder);
-    fonts.Install(List(Entry("..\\\\escaped.fot") + "," + Entry("../escaped2.fot") + "," + Entry("C:escaped3.fot") +
+    fonts.InstallExtraFonts(List(Entry("..\\\\escaped.fot") + "," + Entry("../escaped2.fot") + "," + Entry("C:escaped3.fot") +
                        "," + Entry("CON") + "," + Entry("nul.fot") + "," + Entry("sub\\\\x.fot") + "," +
                        Entry("") + "," + Entry("TestFace.ttf")));
     EXPECT_EQ(fonts.Listed().size(), 8u);
@@ -106,7 +106,7 @@ TEST_F(ExtraFontsTest, StaleResourceFileFromACrashDoesNotBlockTheFont)
 {
     dir.WriteBytes(L"Font\\Face.fot", "left over by a crash");
     ExtraFonts fonts(fontFolder);
-    fonts.Install(List(Entry("Face.fot")));
+    fonts.InstallExtraFonts(List(Entry("Face.fot")));
     EXPECT_EQ(fonts.Installed().size(), 1u);
     fonts.RemoveAll();
     EXPECT_FALSE(fs::exists(fontFolder + L"Face.fot"));
@@ -116,7 +116,7 @@ TEST(ShippedFonts, FontListNamesAShippedFont)
 {
     ExtraFonts fonts(L"./shell_test_tmp/");
     fs::create_directories(L"shell_test_tmp");
-    fonts.Install(L"res\\Language\\ExFont.json");
+    fonts.InstallExtraFonts(L"res\\Language\\ExFont.json");
     ASSERT_EQ(fonts.Listed().size(), 1u);
     EXPECT_TRUE(fs::exists(fonts.Listed().begin()->second));
     EXPECT_EQ(fonts.Installed().size(), 1u);

@@ -1,5 +1,7 @@
 #include "shell/VerticalLayoutEx.h"
 
+#include "ui/UITestDriver.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,59 @@ TEST(VerticalLayoutEx, HitTestReachesChildrenUnlessMouseChildIsOff)
               static_cast<CControlUI*>(&card));
     POINT outside = {150, 50};
     EXPECT_EQ(card.FindControl(hit, &outside, UIFIND_HITTEST), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct CardFactory : IDialogBuilderCallback {
+    CControlUI* CreateControl(LPCTSTR cls) override { return CreateVerticalLayoutEx(cls); }
+};
+
+TEST(VerticalLayoutExInWindow, ClickSelectsTheCardAndItsChildrenPaintInside)
+{
+    CardFactory factory;
+    CPaintManagerUI pm;
+    pm.Init(nullptr);
+    pm.SetInitSize(200, 100);
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(
+        L"<Window size=\"200,100\"><HorizontalLayout>"
+        L"<VerticalLayoutEx name=\"card1\" group=\"cards\" width=\"100\" bkcolor=\"#FF102030\" inset=\"10,10,10,10\">"
+        L"<Control name=\"inner\" bkcolor=\"#FF00FF00\" />"
+        L"<Control name=\"color\" float=\"true\" pos=\"0,80,40,90\" bkcolor=\"#FFFF0000\" />"
+        L"</VerticalLayoutEx>"
+        L"<VerticalLayoutEx name=\"card2\" group=\"cards\" width=\"100\" />"
+        L"</HorizontalLayout></Window>",
+        nullptr, &factory, &pm);
+    ASSERT_NE(root, nullptr);
+    pm.AttachDialog(root);
+    pm.UpdateLayout();
+
+    UITestDriver driver(pm);
+    ASSERT_TRUE(driver.Click(L"card1"));
+    auto* card1 = dynamic_cast<COptionUI*>(pm.FindControl(L"card1"));
+    auto* card2 = dynamic_cast<COptionUI*>(pm.FindControl(L"card2"));
+    ASSERT_NE(card1, nullptr);
+    EXPECT_TRUE(card1->IsSelected());
+    ASSERT_TRUE(driver.Click(L"card2"));
+    EXPECT_TRUE(card2->IsSelected());
+    EXPECT_FALSE(card1->IsSelected());  // one card of the group at a time
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 200, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT all = {0, 0, 200, 100};
+    EXPECT_TRUE(root->DoPaint(dc, all, nullptr));
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0x10, 0x20, 0x30));   // the card itself, in its inset
+    EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0x00, 0xFF, 0x00));  // the child fills the inner area
+    EXPECT_EQ(GetPixel(dc, 5, 85), RGB(0xFF, 0x00, 0x00));   // a floating child is painted outside it
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
 }
 
 }  // namespace
