@@ -1,5 +1,6 @@
 #include "shell/AnimLayout.h"
 
+#include "MemoryCanvas.h"
 #include "PumpMessages.h"
 
 #include <gtest/gtest.h>
@@ -51,23 +52,15 @@ TEST_F(AnimLayoutTest, EffectRunsOnASnapshotAndASecondOneIsRefused)
     EXPECT_FALSE(anim->StartEffect(kUiEffectFadeOut, 0));
 
     // While it runs the snapshot is drawn instead of the children.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HDC screen = GetDC(nullptr);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, 200, 100);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bmp);
+    MemoryCanvas canvas(200, 100);
     RECT all = {0, 0, 200, 100};
-    EXPECT_TRUE(anim->DoPaint(dc, all, nullptr));
+    EXPECT_TRUE(anim->DoPaint(canvas.dc, all, nullptr));
 
     PumpMessagesUntil([&] { return !anim->IsAnimating(); });
     EXPECT_FALSE(anim->IsAnimating());
-    EXPECT_TRUE(anim->DoPaint(dc, all, nullptr));
+    EXPECT_TRUE(anim->DoPaint(canvas.dc, all, nullptr));
     // The last frame is the layout itself.
-    COLORREF centre = GetPixel(dc, 100, 5);
-    EXPECT_EQ(centre, RGB(0x20, 0x40, 0x80));
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
+    EXPECT_EQ(canvas.Pixel(100, 5), RGB(0x20, 0x40, 0x80));
     // The next effect may start once the first has ended.
     EXPECT_TRUE(anim->StartEffect(kUiEffectFadeOut, 0));
 }

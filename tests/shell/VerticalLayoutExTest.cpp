@@ -1,5 +1,7 @@
 #include "shell/VerticalLayoutEx.h"
 
+#include "MemoryCanvas.h"
+
 #include "ui/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -221,19 +223,12 @@ TEST(VerticalLayoutExInWindow, ClickSelectsTheCardAndItsChildrenPaintInside)
     EXPECT_TRUE(card2->IsSelected());
     EXPECT_FALSE(card1->IsSelected());  // one card of the group at a time
 
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, 200, 100);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bmp);
+    MemoryCanvas canvas(200, 100);
     RECT all = {0, 0, 200, 100};
-    EXPECT_TRUE(root->DoPaint(dc, all, nullptr));
-    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0x10, 0x20, 0x30));   // the card itself, in its inset
-    EXPECT_EQ(GetPixel(dc, 50, 50), RGB(0x00, 0xFF, 0x00));  // the child fills the inner area
-    EXPECT_EQ(GetPixel(dc, 5, 85), RGB(0xFF, 0x00, 0x00));   // a floating child is painted outside it
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
+    EXPECT_TRUE(root->DoPaint(canvas.dc, all, nullptr));
+    EXPECT_EQ(canvas.Pixel(5, 5), RGB(0x10, 0x20, 0x30));   // the card itself, in its inset
+    EXPECT_EQ(canvas.Pixel(50, 50), RGB(0x00, 0xFF, 0x00));  // the child fills the inner area
+    EXPECT_EQ(canvas.Pixel(5, 85), RGB(0xFF, 0x00, 0x00));   // a floating child is painted outside it
 }
 
 }  // namespace
