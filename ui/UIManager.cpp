@@ -181,7 +181,6 @@ void CPaintManagerUI::MessageLoop() {
             ::DispatchMessageW(&msg);
         }
     }
-    if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
 }
 
 bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
