@@ -62,6 +62,7 @@ CPaintManagerUI::CPaintManagerUI() {
 }
 
 CPaintManagerUI::~CPaintManagerUI() {
+    *m_alive = false;
     RemoveAllTimers();
     DoDelayedCleanup();
     CControlUI* root = m_pRoot;
@@ -181,7 +182,6 @@ void CPaintManagerUI::MessageLoop() {
             ::DispatchMessageW(&msg);
         }
     }
-    if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
 }
 
 bool CPaintManagerUI::TranslateMessage(const LPMSG pMsg) {
@@ -580,9 +580,11 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
     if (Msg.pSender && Msg.sVirtualWnd.IsEmpty()) Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
     // Copy: a notifier may add or remove notifiers; removed ones are skipped.
     std::vector<INotifyUI*> notifiers = m_notifiers;
+    auto alive = m_alive;
     for (INotifyUI* n : notifiers) {
         if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end()) continue;
         n->Notify(Msg);
+        if (!*alive) return;  // a handler destroyed the window
     }
     if (m_pForward && m_pForward != this &&
         (m_forwardTypes.empty() ||
@@ -593,7 +595,8 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
 }
 
 void CPaintManagerUI::ProcessAsyncNotify() {
-    while (!m_asyncNotify.empty()) {
+    auto alive = m_alive;
+    while (*alive && !m_asyncNotify.empty()) {
         TNotifyUI msg = m_asyncNotify.front();
         m_asyncNotify.pop_front();
         SendNotify(msg, false);

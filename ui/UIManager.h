@@ -197,6 +197,10 @@ public:
     bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
 
+    /// Turns false when the manager is destroyed (a handler may destroy the
+    /// window and its manager while a message or notification is handled).
+    std::shared_ptr<const bool> GetAliveToken() const { return m_alive; }
+
     /// Registered message used for posted notifications and "windowinit".
     static UINT InternalMessage();
 
@@ -207,6 +211,7 @@ private:
     void SendMouseEvent(CControlUI* target, int type, WPARAM wParam, LPARAM lParam, POINT pt);
     void SetHover(CControlUI* pNew, POINT pt);
 
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     CDuiString m_sName;
     HWND m_hWndPaint = nullptr;
     HDC m_hDcPaint = nullptr;

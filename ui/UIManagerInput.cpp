@@ -196,8 +196,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         if (!c || c->GetManager() != this) return false;
         m_pEventClick = c;
         SetCapture();
-        c->SetFocus();
-        if (m_pEventClick == c)
+        auto alive = c->GetAliveToken();
+        if (c->IsEnabled()) c->SetFocus();  // a press focuses enabled controls only
+        if (*alive && m_pEventClick == c)
             SendMouseEvent(c, uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, wParam, lParam, pt);
         return false;
     }

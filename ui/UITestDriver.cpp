@@ -33,7 +33,7 @@ bool UITestDriver::ClickCentre(LPCTSTR name) {
     CControlUI* target = m_pm.FindControl(pt);
     if (!target) return false;
     auto alive = target->GetAliveToken();
-    target->SetFocus();
+    if (target->IsEnabled()) target->SetFocus();
     if (!*alive) return true;
     SendMouse(target, UIEVENT_BUTTONDOWN, pt);
     if (*alive) SendMouse(target, UIEVENT_BUTTONUP, pt);

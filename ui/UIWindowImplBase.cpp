@@ -151,9 +151,14 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& bHandled) {
 }
 
 LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // Handlers may destroy the window, and the object with it: after each
+    // step only locals are used unless the manager still lives.
+    HWND hWnd = m_hWnd;
+    auto alive = m_pm.GetAliveToken();
     bool bHandled = false;
     LRESULT lRes = HandleCustomMessage(uMsg, wParam, lParam, bHandled);
     if (bHandled) return lRes;
+    if (!*alive) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
     switch (uMsg) {
     case WM_CREATE: lRes = OnCreate(uMsg, wParam, lParam, bHandled); break;
     case WM_NCACTIVATE:
@@ -174,9 +179,10 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND: lRes = OnSysCommand(uMsg, wParam, lParam, bHandled); break;
     default: break;
     }
-    if (bHandled) return lRes;
+    if (bHandled || !*alive) return lRes;
     if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    if (!*alive) return 0;
+    return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
 void WindowImplBase::OnFinalMessage(HWND) {

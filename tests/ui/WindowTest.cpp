@@ -34,6 +34,9 @@ public:
         }
         return 0;
     }
+    void OnClick(TNotifyUI& msg) override {
+        if (destroyOnClick) ::DestroyWindow(m_hWnd);  // the object goes with it
+    }
     void OnFinalMessage(HWND h) override {
         WindowImplBase::OnFinalMessage(h);
         if (deleteSelf) delete this;
@@ -49,6 +52,7 @@ public:
     int windowInits = 0;
     int timersSeen = 0;
     bool deleteSelf = false;
+    bool destroyOnClick = false;
     bool finalSeen = false;
     std::wstring menuItem;
 };
@@ -216,4 +220,16 @@ TEST_F(WindowTest, ControlTimersNeverReachTheWindowsTimerHandling) {
     ASSERT_TRUE(UITestDriver::PumpUntil([&] { return ticking->ticks >= 3; }));
     wnd->m_pm.KillTimer(ticking, 1);
     EXPECT_EQ(wnd->timersSeen, 0);
+}
+
+TEST_F(WindowTest, AClickHandlerMayDestroyItsOwnWindow) {
+    auto* self = new TestWnd(kLayout);
+    self->deleteSelf = true;
+    self->destroyOnClick = true;
+    ASSERT_NE(self->Create(nullptr, L"self destroying", WS_POPUP | WS_VISIBLE, 0, 400, 50, 300, 200), nullptr);
+    HWND h = self->GetHWND();
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return self->windowInits > 0; }));
+    LPARAM pt = At(self->m_pm.FindControl(L"btn")->GetPos());
+    ClickAt(h, pt);
+    EXPECT_TRUE(UITestDriver::PumpUntil([&] { return !IsWindow(h); }));
 }
