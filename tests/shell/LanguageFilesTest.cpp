@@ -51,8 +51,9 @@ TEST(LanguageFiles, EveryLanguageHoldsEveryTextId)
         EXPECT_EQ(Ids(f.macroPopUI), Ids(en.macroPopUI));
         EXPECT_EQ(Ids(f.mouse), Ids(en.mouse));
         EXPECT_EQ(Ids(f.macro), Ids(en.macro));
-        if (i != kDefaultLanguage)
+        if (i != kDefaultLanguage) {
             EXPECT_NE(f.windowName, en.windowName);
+        }
     }
     // The Chinese file really is Unicode text.
     EXPECT_STREQ(FindLanguageText(Load(0).mouse, L"Error", false), L"错误");
