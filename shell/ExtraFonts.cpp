@@ -1,0 +1,111 @@
+#include "shell/ExtraFonts.h"
+
+#include "shell/TextConvert.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cwctype>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+void BroadcastFontChange()
+{
+    PostMessageW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    wchar_t fullA[MAX_PATH * 2] = {}, fullB[MAX_PATH * 2] = {};
+    if (!GetFullPathNameW(a.c_str(), MAX_PATH * 2, fullA, nullptr) ||
+        !GetFullPathNameW(b.c_str(), MAX_PATH * 2, fullB, nullptr))
+        return false;
+    return lstrcmpiW(fullA, fullB) == 0;
+}
+
+}  // namespace
+
+ExtraFonts::ExtraFonts(std::wstring fontFolder) : m_fontFolder(std::move(fontFolder)) {}
+
+bool ExtraFonts::IsPlainFileName(const std::wstring& name)
+{
+    if (name.empty() || name.size() > 200 || name == L"." || name == L"..")
+        return false;
+    for (wchar_t c : name) {
+        if (c < 32 || wcschr(L"\\/:*?\"<>|", c))
+            return false;
+    }
+    // Windows drops trailing dots and blanks, which could make two names one.
+    if (name.back() == L'.' || name.back() == L' ')
+        return false;
+    // Reserved device names (CON, NUL, COM1, ...), also with an extension.
+    std::wstring stem = name.substr(0, name.find(L'.'));
+    for (wchar_t& c : stem)
+        c = static_cast<wchar_t>(std::towupper(c));
+    static const wchar_t* const reserved[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+    for (const wchar_t* r : reserved) {
+        if (stem == r)
+            return false;
+    }
+    if (stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+        stem[3] >= L'0' && stem[3] <= L'9')
+        return false;
+    return true;
+}
+
+void ExtraFonts::ReadList(const std::wstring& listPath)
+{
+    std::ifstream in(listPath.c_str(), std::ios::binary);
+    if (!in)
+        return;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        nlohmann::json doc = nlohmann::json::parse(text);
+        for (const nlohmann::json& font : doc.at("Font")) {
+            std::wstring name = WidenText(CP_UTF8, font.at("FontName").get<std::string>());
+            std::wstring path = WidenText(CP_UTF8, font.at("FontPath").get<std::string>());
+            m_exFonts.emplace(name, path);  // the first entry of a name wins
+        }
+    } catch (const std::exception& e) {
+        OutputDebugStringA(e.what());
+    }
+}
+
+void ExtraFonts::InstallExtraFonts(const std::wstring& listPath)
+{
+    ReadList(listPath);
+    for (const auto& [name, path] : m_exFonts) {
+        if (!IsPlainFileName(name)) {
+            OutputDebugStringW((L"font name refused as a file name: " + name).c_str());
+            continue;
+        }
+        const std::wstring resource = m_fontFolder + name;
+        if (SamePath(resource, path))
+            continue;  // the name is the font file itself: never delete it
+        // A resource file left behind by a crash would block this font at
+        // every later start: it is ours, so it goes before the new one is made.
+        DeleteFileW(resource.c_str());
+        if (!CreateScalableFontResourceW(1, resource.c_str(), path.c_str(), nullptr))
+            continue;
+        if (AddFontResourceW(path.c_str()) == 0) {
+            DeleteFileW(resource.c_str());
+            continue;
+        }
+        m_tempFonts.emplace(resource, path);
+        BroadcastFontChange();
+    }
+}
+
+void ExtraFonts::RemoveAll()
+{
+    for (const auto& [resource, path] : m_tempFonts) {
+        BOOL removed = RemoveFontResourceW(path.c_str());
+        DeleteFileW(resource.c_str());
+        if (removed)
+            BroadcastFontChange();
+    }
+    m_tempFonts.clear();
+}

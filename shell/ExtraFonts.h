@@ -1,0 +1,35 @@
+#pragma once
+// The fonts the program ships (res\Language\ExFont.json): registered while the
+// program runs, removed again at exit.
+#include <map>
+#include <string>
+
+class ExtraFonts {
+public:
+    // fontFolder holds the font resource files the installation creates
+    // (normally "./res/Font/", with its trailing slash).
+    explicit ExtraFonts(std::wstring fontFolder = L"./res/Font/");
+    ~ExtraFonts() = default;
+
+    // Reads the font list and registers every font of it. A missing or damaged
+    // list registers nothing (or what was read before the damage).
+    void InstallExtraFonts(const std::wstring& listPath);
+    // Removes every registered font and its resource file.
+    void RemoveAll();
+
+    // Font name -> font path, one entry per distinct name (the first wins).
+    const std::map<std::wstring, std::wstring>& Listed() const { return m_exFonts; }
+    // Resource file -> font path of the fonts registered now.
+    const std::map<std::wstring, std::wstring>& Installed() const { return m_tempFonts; }
+
+    // A font name becomes a file name inside the font folder: only a plain
+    // name is accepted (no folder parts, drive, stream or reserved device name).
+    static bool IsPlainFileName(const std::wstring& name);
+
+private:
+    void ReadList(const std::wstring& listPath);
+
+    std::wstring m_fontFolder;
+    std::map<std::wstring, std::wstring> m_exFonts;
+    std::map<std::wstring, std::wstring> m_tempFonts;
+};

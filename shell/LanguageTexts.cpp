@@ -1,0 +1,142 @@
+#include "shell/LanguageTexts.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cwchar>
+
+const wchar_t* const kLanguageCodes[kLanguageCount] = {
+    L"lan_cn", L"lan_en", L"lan_fr", L"lan_bili", L"lan_de", L"lan_sp", L"lan_it", L"lan_ru",
+    L"lan_tu", L"lan_po", L"lan_th", L"lan_kr", L"lan_jp", L"lan_ar", L"lan_pl", L"lan_cz",
+    L"lan_se", L"lan_nl", L"lan_pobr", L"lan_cntw", L"lan_nlbe", L"lan_da", L"lan_sl", L"lan_fa",
+    L"lan_ua", L"lan_frbe", L"lan_hun", L"lan_ind", L"lan_gr",
+};
+
+bool LanguageCodeToIndex(const std::wstring& code, int& index)
+{
+    for (int i = 0; i < kLanguageCount; ++i) {
+        if (lstrcmpiW(code.c_str(), kLanguageCodes[i]) == 0) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::wstring LanguageIndexToCode(int index)
+{
+    if (index < 0 || index >= kLanguageCount)
+        index = kDefaultLanguage;
+    return kLanguageCodes[index];
+}
+
+std::wstring LanguageFilePath(const std::wstring& instancePath, int index)
+{
+    return instancePath + L"res\\Language\\" + LanguageIndexToCode(index) + L".ini";
+}
+
+std::vector<std::wstring> ReadIniSectionLines(const std::wstring& section, const std::wstring& path)
+{
+    // The profile function reports a cut section by returning size - 2; grow
+    // the buffer until the whole section fits (up to a sane bound).
+    std::vector<wchar_t> buffer(4096);
+    DWORD n = 0;
+    for (;;) {
+        n = GetPrivateProfileSectionW(section.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                      path.c_str());
+        if (n + 2 < buffer.size() || buffer.size() >= (16u << 20))
+            break;
+        buffer.assign(buffer.size() * 2, L'\0');
+    }
+    std::vector<std::wstring> lines;
+    size_t pos = 0;
+    while (pos < n) {
+        size_t len = wcsnlen(buffer.data() + pos, n - pos);
+        if (len == 0)
+            break;
+        lines.emplace_back(buffer.data() + pos, len < kMaxSectionLine ? len : kMaxSectionLine);
+        pos += len + 1;
+    }
+    return lines;
+}
+
+LanguageTextList ReadIniSection(const std::wstring& section, const std::wstring& path)
+{
+    LanguageTextList list;
+    for (const std::wstring& line : ReadIniSectionLines(section, path)) {
+        size_t eq = line.find(L'=');
+        if (eq == std::wstring::npos)
+            list.push_back({L"", line});
+        else
+            list.push_back({line.substr(0, eq), line.substr(eq + 1)});
+    }
+    return list;
+}
+
+const wchar_t* FindLanguageText(const LanguageTextList& list, const std::wstring& id, bool ignoreCase)
+{
+    for (const LanguageText& t : list) {
+        bool same = ignoreCase ? lstrcmpiW(t.id.c_str(), id.c_str()) == 0 : t.id == id;
+        if (same)
+            return t.text.c_str();
+    }
+    return nullptr;
+}
+
+ControlOverride ParseControlOverride(const std::wstring& line)
+{
+    ControlOverride o;
+    size_t eq = line.find(L'=');
+    o.name = line.substr(0, eq);
+    std::wstring rest = eq == std::wstring::npos ? std::wstring() : line.substr(eq + 1);
+    size_t comma = rest.find(L',');
+    o.kind = rest.substr(0, comma);
+    // Without a comma the number is taken from the whole line (normally 0).
+    std::wstring digits = comma == std::wstring::npos ? line : rest.substr(comma + 1);
+    long long v = std::wcstoll(digits.c_str(), nullptr, 10);
+    o.number = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+    return o;
+}
+
+void LanguageFile::Clear()
+{
+    *this = LanguageFile();
+}
+
+static std::wstring ReadKey(const wchar_t* section, const wchar_t* key, const std::wstring& path)
+{
+    std::vector<wchar_t> buffer(4096);
+    DWORD n = GetPrivateProfileStringW(section, key, L"", buffer.data(), static_cast<DWORD>(buffer.size()),
+                                       path.c_str());
+    return std::wstring(buffer.data(), n);
+}
+
+void LanguageFile::Load(const std::wstring& path)
+{
+    Clear();
+    windowName = ReadKey(L"WindowName", L"WindowName", path);
+    fontName = ReadKey(L"FontName", L"FontName", path);
+    padUI = ReadIniSection(L"PadUI", path);
+    publicLedUI = ReadIniSection(L"PublicLedUI", path);
+    othersUI = ReadIniSection(L"OthersUI", path);
+    macroUI = ReadIniSection(L"MacroUI", path);
+    macroPopUI = ReadIniSection(L"MacroPopUI", path);
+    mouseUI = ReadIniSection(L"MouseUI", path);
+    keyboardUI = ReadIniSection(L"KeyboardUI", path);
+    mouse = ReadIniSection(L"Mouse", path);
+    macro = ReadIniSection(L"Macro", path);
+    for (const std::wstring& line : ReadIniSectionLines(L"Controls", path))
+        controls.push_back(ParseControlOverride(line));
+}
+
+const wchar_t* QueryLanguageControlText(const LanguageFile& file, const std::wstring& id, bool macroPageShown,
+                                        int curDevType)
+{
+    if (const wchar_t* text = FindLanguageText(file.othersUI, id, true))
+        return text;
+    if (macroPageShown)
+        return FindLanguageText(file.macroUI, id, true);
+    if (curDevType == 1)
+        return FindLanguageText(file.mouseUI, id, true);
+    return nullptr;
+}

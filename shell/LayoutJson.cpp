@@ -1,0 +1,287 @@
+#include "shell/LayoutJson.h"
+
+#include "shell/ModalBoxHook.h"
+#include "shell/TextConvert.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+using nlohmann::json;
+
+std::wstring RectToText(const RECT& rc)
+{
+    wchar_t text[64];
+    swprintf(text, 64, L"%ld,%ld,%ld,%ld", static_cast<long>(rc.left), static_cast<long>(rc.top),
+             static_cast<long>(rc.right), static_cast<long>(rc.bottom));
+    return text;
+}
+
+std::wstring LayoutTextToWide(const std::string& text)
+{
+    return WidenText(CP_THREAD_ACP, text);
+}
+
+// ---- one control ----
+
+void CControlAttributes::ReadPos(const json& element)
+{
+    if (element.contains("pos")) {
+        const json& pos = element.at("pos");
+        const int x = pos.at(0).get<int>(), y = pos.at(1).get<int>();
+        const int w = pos.at(2).get<int>(), h = pos.at(3).get<int>();
+        m_pos = {x, y, x + w, y + h};
+    } else {
+        m_posMarker = "PosNotExist";
+    }
+}
+
+void CControlAttributes::ReadJson(const json& element)
+{
+    try {
+        m_ctrlName = element.at("ctrlname").get<std::string>();
+        m_visible = element.contains("visible") ? element.at("visible").get<std::string>() : "VisNoChange";
+        ReadPos(element);
+    } catch (const std::exception& e) {
+        std::printf("%s\n", e.what());
+    }
+}
+
+void SliderAttributes::ReadJson(const json& element)
+{
+    try {
+        m_ctrlName = element.at("ctrlname").get<std::string>();
+        m_thumbImage = element.at("thumbimage").get<std::string>();
+        ReadPos(element);
+    } catch (const std::exception& e) {
+        OutputDebugStringA(e.what());
+    }
+}
+
+bool CControlAttributes::Apply(LayoutWindow& window, const std::wstring& normalImage,
+                               const std::wstring& overImage, const std::wstring& downImage)
+{
+    LayoutControl* control = window.FindControl(GetCtrlName());
+    if (!control)
+        return false;
+    ApplyTo(*control, normalImage, overImage, downImage);
+    return true;
+}
+
+void CControlAttributes::SetPos(LayoutControl& control) const
+{
+    control.SetAttribute(L"pos", RectToText(m_pos));
+}
+
+void CControlAttributes::SetVisible(LayoutControl& control) const
+{
+    if (m_visible != "VisNoChange")
+        control.SetAttribute(L"visible", GetVisible());
+}
+
+void CControlAttributes::SetStateImages(LayoutControl& control, const std::wstring& normalImage,
+                                        const std::wstring& overImage, const std::wstring& downImage) const
+{
+    control.SetAttribute(L"normalimage", Cut(normalImage));
+    control.SetAttribute(L"hotimage", Cut(overImage));
+    control.SetAttribute(L"pushedimage", Cut(downImage));
+}
+
+std::wstring CControlAttributes::Cut(const std::wstring& image) const
+{
+    return L"file='" + image + L"' source='" + RectToText(m_pos) + L"'";
+}
+
+void COptionAttributes::ApplyTo(LayoutControl& c, const std::wstring& n, const std::wstring& o,
+                                const std::wstring& d)
+{
+    if (!HasPos())
+        return;
+    SetPos(c);
+    if (n.empty())
+        return;
+    SetStateImages(c, n, o, d);
+    c.SetAttribute(L"Selectedimage", Cut(d));
+    SetVisible(c);
+}
+
+void CButtonAttributes::ApplyTo(LayoutControl& c, const std::wstring& n, const std::wstring& o,
+                                const std::wstring& d)
+{
+    if (!HasPos()) {
+        if (!n.empty())
+            SetVisible(c);
+        return;
+    }
+    SetPos(c);
+    if (n.empty())
+        return;
+    SetStateImages(c, n, o, d);
+    SetVisible(c);
+}
+
+void CComboAttributes::ApplyTo(LayoutControl& c, const std::wstring& n, const std::wstring& o,
+                               const std::wstring& d)
+{
+    if (HasPos())
+        CButtonAttributes::ApplyTo(c, n, o, d);
+}
+
+void CLabelAttributes::ApplyTo(LayoutControl& c, const std::wstring& n, const std::wstring&, const std::wstring&)
+{
+    if (!HasPos())
+        return;
+    SetPos(c);
+    if (n.empty())
+        return;
+    c.SetAttribute(L"bkimage", Cut(n));
+    SetVisible(c);
+}
+
+void SliderAttributes::ApplyTo(LayoutControl& c, const std::wstring&, const std::wstring&, const std::wstring&)
+{
+    if (HasPos())
+        SetPos(c);
+}
+
+void VerExAuttributes::ApplyTo(LayoutControl& c, const std::wstring& n, const std::wstring& o,
+                               const std::wstring& d)
+{
+    if (!HasPos())
+        return;
+    SetPos(c);
+    SetStateImages(c, n, o, d);
+    c.SetAttribute(L"selectedimage", Cut(d));
+    if (LayoutControl* sw = c.FindSubControl(L"switch")) {
+        sw->SetAttribute(L"pos", L"34,9,67,15");
+        auto fixed = [](const std::wstring& image) { return L"file='" + image + L"' source='222,47,255,53'"; };
+        sw->SetAttribute(L"normalimage", fixed(n));
+        sw->SetAttribute(L"hotimage", fixed(o));
+        sw->SetAttribute(L"pushedimage", fixed(d));
+        sw->SetAttribute(L"selectedimage", fixed(d));
+    }
+    if (LayoutControl* value = c.FindSubControl(L"value"))
+        value->SetAttribute(L"pos", L"0,40,40,70");
+    if (LayoutControl* color = c.FindSubControl(L"color"))
+        color->SetAttribute(L"pos", L"0,80,40,90");
+}
+
+// ---- the container ----
+
+namespace {
+
+std::unique_ptr<CControlAttributes> MakeAttributes(const json& element)
+{
+    std::string type;
+    if (element.contains("type") && element.at("type").is_string())
+        type = element.at("type").get<std::string>();
+    if (type == "button")
+        return std::make_unique<CButtonAttributes>();
+    if (type == "optver")
+        return std::make_unique<VerExAuttributes>();
+    if (type == "slider")
+        return std::make_unique<SliderAttributes>();
+    if (type == "label")
+        return std::make_unique<CLabelAttributes>();
+    if (type == "combo")
+        return std::make_unique<CComboAttributes>();
+    return std::make_unique<COptionAttributes>();
+}
+
+}  // namespace
+
+void LayoutContainer::ReadLayoutJson(const json& document)
+{
+    try {
+        if (document.is_null())
+            return;  // an empty document reads nothing
+        const json& info = document.at("Containerinfo");
+        containName = info.at("containname").get<std::string>();
+        width = info.at("width").get<int>();
+        height = info.at("height").get<int>();
+        bkImage = info.at("bkimage").get<std::string>();
+        normalImage = info.at("normalimage").get<std::string>();
+        overImage = info.at("overimage").get<std::string>();
+        downImage = info.at("downimage").get<std::string>();
+        const json& list = document.at("Controlinfo");
+        if (!list.is_array())
+            throw std::runtime_error("Controlinfo is not an array");
+        for (const json& element : list) {
+            if (!element.is_object())
+                throw std::runtime_error("a Controlinfo element is not an object");
+            std::unique_ptr<CControlAttributes> attributes = MakeAttributes(element);
+            attributes->ReadJson(element);
+            controls.push_back(std::move(attributes));
+        }
+    } catch (const std::exception& e) {
+        OutputDebugStringA(e.what());
+    }
+}
+
+bool LayoutContainer::ApplyLayoutContainer(LayoutWindow& window)
+{
+    LayoutControl* container = window.FindControl(LayoutTextToWide(containName));
+    if (!container) {
+        OutputDebugStringW(L"背景图片设置异常 未找到控件");
+        return false;
+    }
+    container->SetAttribute(L"bkimage", LayoutTextToWide(bkImage));
+    const std::wstring normal = LayoutTextToWide(normalImage);
+    const std::wstring over = LayoutTextToWide(overImage);
+    const std::wstring down = LayoutTextToWide(downImage);
+    for (const auto& control : controls)
+        control->Apply(window, normal, over, down);
+    return true;
+}
+
+std::vector<std::wstring> LayoutContainer::ListLayoutControls() const
+{
+    std::vector<std::wstring> names;
+    names.reserve(controls.size());
+    for (const auto& control : controls)
+        names.push_back(control->GetCtrlName());
+    return names;
+}
+
+void LayoutContainer::Clear()
+{
+    containName.clear();
+    width = height = 0;
+    bkImage.clear();
+    normalImage.clear();
+    overImage.clear();
+    downImage.clear();
+    controls.clear();
+}
+
+bool ReadLayoutFile(const std::wstring& path, json& document)
+{
+    document = json();
+    std::ifstream in(path.c_str(), std::ios::binary);
+    if (!in)
+        return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        document = json::parse(text);
+    } catch (const std::exception& e) {
+        OutputDebugStringA(e.what());
+        document = json();
+    }
+    return true;
+}
+
+void LayoutLoader::LoadHomeLayout(std::vector<std::wstring>& names, LayoutWindow& window)
+{
+    json document;
+    if (!ReadLayoutFile(m_resFolder + L"/Home/Home.json", document))
+        ShowPlainMessageBox(nullptr, L"无法打开json文件", L"", MB_OK);
+    LayoutContainer container;
+    container.ReadLayoutJson(document);
+    container.ApplyLayoutContainer(window);
+    std::vector<std::wstring> listed = container.ListLayoutControls();
+    names.insert(names.end(), listed.begin(), listed.end());
+    m_names = listed;
+    container.Clear();
+}

@@ -1,0 +1,235 @@
+// Real windows (under Xvfb in CI): painting, mouse routing, the native
+// edit, the combo drop list, modal loops, menus and control timers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/UITestDriver.h"
+
+namespace {
+
+class TestWnd : public WindowImplBase {
+public:
+    explicit TestWnd(std::wstring layout) : m_layout(std::move(layout)) {}
+    LPCTSTR WindowClassName() const override { return L"UiTestWnd"; }
+    CDuiString LayoutFile() override { return m_layout.c_str(); }
+    void Notify(TNotifyUI& msg) override {
+        log.push_back(msg.sType.str() + L":" + (msg.pSender ? msg.pSender->GetName().str() : L""));
+        if (msg.sType == L"windowinit") ++windowInits;
+        WindowImplBase::Notify(msg);
+    }
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override {
+        if (uMsg == WM_TIMER) ++timersSeen;
+        if (uMsg == WM_USER + 3) {
+            auto* cmd = reinterpret_cast<MenuCmd*>(lParam);
+            menuItem = reinterpret_cast<const wchar_t*>(wParam);
+            CPaintManagerUI::DeletePtr(cmd);
+            bHandled = true;
+        }
+        if (uMsg == WM_USER + 50) {  // destroy from outside the window's own code paths
+            ::DestroyWindow(m_hWnd);
+            bHandled = true;
+        }
+        return 0;
+    }
+    void OnClick(TNotifyUI& msg) override {
+        if (destroyOnClick) ::DestroyWindow(m_hWnd);  // the object goes with it
+    }
+    void OnFinalMessage(HWND h) override {
+        WindowImplBase::OnFinalMessage(h);
+        if (deleteSelf) delete this;
+        else finalSeen = true;
+    }
+    bool Has(const std::wstring& entry) const {
+        for (auto& e : log) if (e == entry) return true;
+        return false;
+    }
+
+    std::wstring m_layout;
+    std::vector<std::wstring> log;
+    int windowInits = 0;
+    int timersSeen = 0;
+    bool deleteSelf = false;
+    bool destroyOnClick = false;
+    bool finalSeen = false;
+    std::wstring menuItem;
+};
+
+const wchar_t* kLayout = LR"(<Window size="300,200" caption="0,0,0,30">
+  <VerticalLayout name="root" bkcolor="#FF202020">
+    <HorizontalLayout height="40">
+      <Control name="red" width="50" bkcolor="#FFFF0000"/>
+      <Control name="green" width="50" bkcolor="#FF00FF00"/>
+      <Button name="btn" width="100" text="Go" textcolor="#FFFFFFFF" bkcolor="#FF0000FF"/>
+    </HorizontalLayout>
+    <Edit name="edit" height="30" text="5"/>
+    <Combo name="combo" height="30"><ListLabelElement name="i0" text="zero"/><ListLabelElement name="i1" text="one"/></Combo>
+    <Control/>
+  </VerticalLayout></Window>)";
+
+LPARAM At(const RECT& rc) { return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2); }
+
+void ClickAt(HWND hwnd, LPARAM pt) {
+    PostMessageW(hwnd, WM_MOUSEMOVE, 0, pt);
+    PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    PostMessageW(hwnd, WM_LBUTTONUP, 0, pt);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wnd = new TestWnd(kLayout);
+        ASSERT_NE(wnd->Create(nullptr, L"ui window test", WS_POPUP | WS_VISIBLE, 0, 50, 50, 300, 200), nullptr);
+        ASSERT_TRUE(UITestDriver::PumpUntil([&] { return wnd->windowInits > 0; }));
+    }
+    void TearDown() override {
+        if (wnd && IsWindow(wnd->GetHWND())) DestroyWindow(wnd->GetHWND());
+        delete wnd;
+    }
+    RECT PosOf(const wchar_t* name) { return wnd->m_pm.FindControl(name)->GetPos(); }
+    TestWnd* wnd = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, TitleLayoutAndPaintedColours) {
+    wchar_t title[64] = {};
+    GetWindowTextW(wnd->GetHWND(), title, 64);
+    EXPECT_STREQ(title, L"ui window test");
+    EXPECT_EQ(wnd->windowInits, 1);
+    RECT client;
+    GetClientRect(wnd->GetHWND(), &client);
+    EXPECT_EQ(client.right, 300);  // no non-client area
+    RedrawWindow(wnd->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(wnd->GetHWND());
+    auto pixel = [&](const wchar_t* name) {
+        RECT rc = PosOf(name);
+        return GetPixel(dc, (rc.left + rc.right) / 2, rc.top + 3);
+    };
+    EXPECT_EQ(pixel(L"red"), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(L"green"), RGB(0, 255, 0));
+    EXPECT_EQ(pixel(L"btn"), RGB(0, 0, 255));
+    ReleaseDC(wnd->GetHWND(), dc);
+}
+
+TEST_F(WindowTest, MouseMessagesClickTheControlUnderTheCursor) {
+    ClickAt(wnd->GetHWND(), At(PosOf(L"btn")));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return wnd->Has(L"click:btn"); }));
+    EXPECT_TRUE(wnd->Has(L"setfocus:btn"));
+    // The caption area over a static control drags the window.
+    RECT rc = PosOf(L"red");
+    POINT pt = {(rc.left + rc.right) / 2, 10};
+    ClientToScreen(wnd->GetHWND(), &pt);
+    EXPECT_EQ(SendMessageW(wnd->GetHWND(), WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTCAPTION);
+    pt = {(PosOf(L"btn").left + PosOf(L"btn").right) / 2, 10};
+    ClientToScreen(wnd->GetHWND(), &pt);
+    EXPECT_EQ(SendMessageW(wnd->GetHWND(), WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTCLIENT);
+}
+
+TEST_F(WindowTest, EditCommitsOnReturnAndOnFocusLoss) {
+    ClickAt(wnd->GetHWND(), At(PosOf(L"edit")));
+    auto* edit = static_cast<CEditUI*>(wnd->m_pm.FindControl(L"edit"));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }));
+    HWND native = edit->GetNativeWindow();
+    SendMessageW(native, EM_SETSEL, 0, -1);
+    SendMessageW(native, WM_CHAR, L'4', 0);
+    SendMessageW(native, WM_CHAR, L'2', 0);
+    EXPECT_EQ(edit->GetText(), L"42");
+    SendMessageW(native, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(wnd->Has(L"textchanged:edit"));
+    EXPECT_TRUE(wnd->Has(L"return:edit"));
+    ClickAt(wnd->GetHWND(), At(PosOf(L"btn")));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return wnd->Has(L"killfocus:edit"); }));
+    EXPECT_EQ(edit->GetNativeWindow(), nullptr);
+    EXPECT_EQ(edit->GetText(), L"42");
+}
+
+TEST_F(WindowTest, ComboOpensAndSelects) {
+    auto* combo = static_cast<CComboUI*>(wnd->m_pm.FindControl(L"combo"));
+    ClickAt(wnd->GetHWND(), At(PosOf(L"combo")));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return combo->IsDropOpen(); }));
+    EXPECT_TRUE(wnd->Has(L"dropdown:combo"));
+    HWND drop = FindWindowW(L"ComboWnd", nullptr);
+    ASSERT_NE(drop, nullptr);
+    CControlUI* item = wnd->m_pm.FindControl(L"i1");
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return item->GetPos().bottom > item->GetPos().top; }));
+    ClickAt(drop, At(item->GetPos()));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !combo->IsDropOpen(); }));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_TRUE(wnd->Has(L"itemselect:combo"));
+    EXPECT_EQ(item->GetManager(), &wnd->m_pm);  // back with its combo
+}
+
+TEST_F(WindowTest, ModalWindowsReturnTheirCodeAndEndWhenDestroyed) {
+    for (bool fromOutside : {false, true}) {
+        auto* dlg = new TestWnd(L"<Window size=\"120,80\"><VerticalLayout bkcolor=\"#FF808080\"/></Window>");
+        dlg->deleteSelf = true;
+        ASSERT_NE(dlg->Create(wnd->GetHWND(), L"modal", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 120, 80), nullptr);
+        dlg->CenterWindow();
+        HWND h = dlg->GetHWND();
+        // Closed from inside the loop once it runs.
+        if (fromOutside) PostMessageW(h, WM_USER + 50, 0, 0);
+        else dlg->Close(7);
+        UINT code = dlg->ShowModal();  // dlg deletes itself in its final message
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(code, fromOutside ? 0u : 7u);
+        EXPECT_TRUE(IsWindowEnabled(wnd->GetHWND()));
+    }
+}
+
+TEST_F(WindowTest, MenuReportsTheChosenItemToItsOwner) {
+    auto* menu = new CMenuWnd;
+    POINT pt = {60, 60};
+    ASSERT_TRUE(menu->Init(nullptr,
+                           L"<Menu><MenuElement name=\"Import\" text=\"Import\"/><MenuElement name=\"Export\" "
+                           L"text=\"Export\"/><MenuElement name=\"Reset\" text=\"Reset\"/></Menu>",
+                           pt, &wnd->m_pm));
+    ASSERT_TRUE(CMenuWnd::IsAlive(menu));
+    menu->GetMenuUI()->GetItemAt(0)->SetVisible(false);
+    menu->ResizeMenu();
+    RECT wr;
+    GetWindowRect(menu->GetHWND(), &wr);
+    EXPECT_EQ(wr.left, 60);
+    EXPECT_EQ(wr.top, 60);
+    EXPECT_EQ(wr.bottom - wr.top, 2 * 28 + 4);
+    CControlUI* item = menu->m_pm.FindControl(L"Reset");
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return item->GetPos().bottom > item->GetPos().top; }));
+    ClickAt(menu->GetHWND(), At(item->GetPos()));
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !wnd->menuItem.empty(); }));
+    EXPECT_EQ(wnd->menuItem, L"Reset");
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !CMenuWnd::IsAlive(menu); }));
+}
+
+namespace {
+class TickingControl : public CControlUI {
+public:
+    void DoEvent(TEventUI& event) override {
+        if (event.Type == UIEVENT_TIMER) ++ticks;
+        else CControlUI::DoEvent(event);
+    }
+    int ticks = 0;
+};
+}  // namespace
+
+TEST_F(WindowTest, ControlTimersNeverReachTheWindowsTimerHandling) {
+    auto* ticking = new TickingControl;
+    static_cast<CContainerUI*>(wnd->m_pm.GetRoot())->Add(ticking);
+    wnd->m_pm.SetTimer(ticking, 1, 10);
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return ticking->ticks >= 3; }));
+    wnd->m_pm.KillTimer(ticking, 1);
+    EXPECT_EQ(wnd->timersSeen, 0);
+}
+
+TEST_F(WindowTest, AClickHandlerMayDestroyItsOwnWindow) {
+    auto* self = new TestWnd(kLayout);
+    self->deleteSelf = true;
+    self->destroyOnClick = true;
+    ASSERT_NE(self->Create(nullptr, L"self destroying", WS_POPUP | WS_VISIBLE, 0, 400, 50, 300, 200), nullptr);
+    HWND h = self->GetHWND();
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return self->windowInits > 0; }));
+    LPARAM pt = At(self->m_pm.FindControl(L"btn")->GetPos());
+    ClickAt(h, pt);
+    EXPECT_TRUE(UITestDriver::PumpUntil([&] { return !IsWindow(h); }));
+}

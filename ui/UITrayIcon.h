@@ -1,0 +1,29 @@
+#pragma once
+// CTrayIcon: the program's icon in the notification area.
+#include "ui/UIBase.h"
+
+#include <shellapi.h>
+
+namespace DuiLib {
+
+/// Notification-area icon. Mouse actions on it arrive at the window as
+/// the message given (WM_USER+1 by default) with the mouse message in lParam.
+class CTrayIcon {
+public:
+    static constexpr UINT kDefaultMessage = WM_USER + 1;
+
+    CTrayIcon() = default;
+    ~CTrayIcon();
+    bool CreateTrayIcon(HWND hWnd, UINT uIDResource, LPCTSTR lpszToolTip = nullptr, UINT uMessage = 0);
+    void DeleteTrayIcon();
+    bool SetTooltipText(LPCTSTR pszTooltipText);
+    bool IsVisible() const { return m_bVisible; }
+    HWND GetHWND() const { return m_trayData.hWnd; }
+
+private:
+    NOTIFYICONDATAW m_trayData = {};
+    bool m_bVisible = false;
+    HICON m_hIcon = nullptr;
+};
+
+}  // namespace DuiLib

@@ -1,0 +1,154 @@
+#include "ui/UIWindow.h"
+
+#include "ui/UIManager.h"
+
+namespace DuiLib {
+
+bool CWindowWnd::RegisterWindowClass() {
+    WNDCLASSW wc = {};
+    wc.style = GetClassStyle();
+    wc.lpfnWndProc = CWindowWnd::__WndProc;
+    wc.hInstance = CPaintManagerUI::GetInstance();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = GetWindowClassName();
+    ATOM ret = ::RegisterClassW(&wc);
+    return ret != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, const RECT rc, HMENU hMenu) {
+    return Create(hwndParent, pstrName, dwStyle, dwExStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hMenu);
+}
+
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x, int y, int cx, int cy,
+                        HMENU hMenu) {
+    if (!RegisterWindowClass()) return nullptr;
+    m_hWnd = ::CreateWindowExW(dwExStyle, GetWindowClassName(), pstrName, dwStyle, x, y, cx, cy, hwndParent, hMenu,
+                               CPaintManagerUI::GetInstance(), this);
+    return m_hWnd;
+}
+
+void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus) {
+    if (!::IsWindow(m_hWnd)) return;
+    ::ShowWindow(m_hWnd, bShow ? (bTakeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE) : SW_HIDE);
+}
+
+UINT CWindowWnd::ShowModal() {
+    HWND hWnd = m_hWnd;
+    if (!::IsWindow(hWnd)) return 0;
+    HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
+    UINT result = 0;
+    m_pModalResult = &result;
+    ::ShowWindow(hWnd, SW_SHOWNORMAL);
+    if (hOwner) ::EnableWindow(hOwner, FALSE);
+    bool quit = false;
+    WPARAM quitCode = 0;
+    MSG msg = {};
+    // Plain GetMessage loop (low-level hooks keep working); ends as soon as
+    // the window is gone, whoever destroyed it. "this" may be deleted by
+    // then: only locals are used after dispatching.
+    while (::IsWindow(hWnd)) {
+        BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (r == 0) {
+            quit = true;
+            quitCode = msg.wParam;
+            break;
+        }
+        if (r == -1) break;
+        if (msg.message == WM_CLOSE && msg.hwnd == hWnd && hOwner) {
+            // Enable the owner before the window goes, so it gets activated.
+            ::EnableWindow(hOwner, TRUE);
+        }
+        if (!CPaintManagerUI::TranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    if (hOwner) {
+        ::EnableWindow(hOwner, TRUE);
+        if (::IsWindowVisible(hOwner)) ::SetForegroundWindow(hOwner);
+    }
+    if (::IsWindow(hWnd)) {
+        // Left by WM_QUIT: the object still exists.
+        m_pModalResult = nullptr;
+    }
+    if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
+    return result;
+}
+
+void CWindowWnd::Close(UINT nRet) {
+    if (::IsWindow(m_hWnd)) ::PostMessageW(m_hWnd, WM_CLOSE, nRet, 0);
+}
+
+void CWindowWnd::CenterWindow() {
+    if (!::IsWindow(m_hWnd)) return;
+    RECT rcDlg;
+    ::GetWindowRect(m_hWnd, &rcDlg);
+    HWND hWndCenter = ::GetWindow(m_hWnd, GW_OWNER);
+    if (!hWndCenter && (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD)) hWndCenter = ::GetParent(m_hWnd);
+    MONITORINFO mi = {sizeof(mi)};
+    ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+    RECT rcArea = mi.rcWork;
+    RECT rcCenter = rcArea;
+    if (hWndCenter && ::IsWindowVisible(hWndCenter) && !::IsIconic(hWndCenter)) ::GetWindowRect(hWndCenter, &rcCenter);
+    int w = rcDlg.right - rcDlg.left, h = rcDlg.bottom - rcDlg.top;
+    int x = (rcCenter.left + rcCenter.right) / 2 - w / 2;
+    int y = (rcCenter.top + rcCenter.bottom) / 2 - h / 2;
+    if (x < rcArea.left) x = rcArea.left;
+    else if (x + w > rcArea.right) x = rcArea.right - w;
+    if (y < rcArea.top) y = rcArea.top;
+    else if (y + h > rcArea.bottom) y = rcArea.bottom - h;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWindowWnd::SetIcon(UINT nRes) {
+    HINSTANCE inst = CPaintManagerUI::GetInstance();
+    auto load = [&](int metricX, int metricY) {
+        return static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(nRes), IMAGE_ICON, ::GetSystemMetrics(metricX),
+                                               ::GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
+    };
+    if (HICON big = load(SM_CXICON, SM_CYICON)) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (HICON small = load(SM_CXSMICON, SM_CYSMICON))
+        ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void CWindowWnd::ResizeClient(int cx, int cy) {
+    RECT rc = {};
+    if (!::GetClientRect(m_hWnd, &rc)) return;
+    if (cx != -1) rc.right = cx;
+    if (cy != -1) rc.bottom = cy;
+    ::AdjustWindowRectEx(&rc, ::GetWindowLongW(m_hWnd, GWL_STYLE), ::GetMenu(m_hWnd) != nullptr,
+                         ::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return ::SendMessageW(m_hWnd, uMsg, wParam, lParam); }
+LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return ::PostMessageW(m_hWnd, uMsg, wParam, lParam); }
+
+LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    CWindowWnd* self = nullptr;
+    if (uMsg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<LPCREATESTRUCTW>(lParam);
+        self = static_cast<CWindowWnd*>(cs->lpCreateParams);
+        self->m_hWnd = hWnd;
+        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    }
+    if (!self) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_CLOSE && self->m_pModalResult) *self->m_pModalResult = static_cast<UINT>(wParam);
+    if (uMsg == WM_NCDESTROY) {
+        LRESULT r = ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+        self->m_hWnd = nullptr;
+        self->m_pModalResult = nullptr;
+        self->OnFinalMessage(hWnd);
+        return r;
+    }
+    return self->HandleMessage(uMsg, wParam, lParam);
+}
+
+}  // namespace DuiLib
