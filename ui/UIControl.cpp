@@ -13,6 +13,7 @@ CControlUI::CControlUI() = default;
 CControlUI::~CControlUI() {
     *m_alive = false;
     if (m_pManager) m_pManager->ReapObjects(this);
+    CPaintManagerUI::SenderDestroyed(this);
 }
 
 void CControlUI::SetName(LPCTSTR pstrName) {

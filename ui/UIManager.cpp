@@ -63,6 +63,7 @@ CPaintManagerUI::CPaintManagerUI() {
 
 CPaintManagerUI::~CPaintManagerUI() {
     *m_alive = false;
+    m_asyncNotify.clear();
     RemoveAllTimers();
     DoDelayedCleanup();
     CControlUI* root = m_pRoot;
@@ -369,9 +370,22 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
         int i = arr->Find(pControl);
         if (i >= 0) arr->Remove(i);
     }
-    m_asyncNotify.erase(std::remove_if(m_asyncNotify.begin(), m_asyncNotify.end(),
-                                       [pControl](const TNotifyUI& n) { return n.pSender == pControl; }),
-                        m_asyncNotify.end());
+}
+
+void CPaintManagerUI::SenderDestroyed(CControlUI* pControl) {
+    for (int i = 0; i < Managers().GetSize(); ++i) {
+        auto* pm = static_cast<CPaintManagerUI*>(Managers().GetAt(i));
+        CControlUI* standIn = nullptr;
+        for (TNotifyUI& n : pm->m_asyncNotify) {
+            if (n.pSender != pControl) continue;
+            if (!standIn) {
+                pm->m_standIns.push_back(std::make_unique<CControlUI>());
+                standIn = pm->m_standIns.back().get();
+                standIn->SetName(pControl->GetName());
+            }
+            n.pSender = standIn;
+        }
+    }
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
@@ -601,6 +615,7 @@ void CPaintManagerUI::ProcessAsyncNotify() {
         m_asyncNotify.pop_front();
         SendNotify(msg, false);
     }
+    if (*alive && m_asyncNotify.empty()) m_standIns.clear();
 }
 
 void CPaintManagerUI::SendWindowInit() {

@@ -168,6 +168,9 @@ public:
     /// Delivers queued asynchronous notifications (posted to the window, or
     /// called directly without one).
     void ProcessAsyncNotify();
+    /// Called as a control is destroyed: queued notifications it sent keep
+    /// a stand-in sender with the same name (any manager's queue).
+    static void SenderDestroyed(CControlUI* pControl);
     /// Sends "windowinit" once per attached root.
     void SendWindowInit();
     /// Notifiers that see notifications of another manager (menus forward
@@ -244,6 +247,7 @@ private:
     std::vector<IMessageFilterUI*> m_preFilters;
     std::vector<IMessageFilterUI*> m_filters;
     std::deque<TNotifyUI> m_asyncNotify;
+    std::vector<std::unique_ptr<CControlUI>> m_standIns;  // senders of queued notifications that are gone
     std::vector<CControlUI*> m_delayedCleanup;
     std::vector<std::unique_ptr<TimerInfo>> m_timers;
     CStdStringPtrMap m_mNameHash;

@@ -150,3 +150,16 @@ TEST_F(BuilderTest, TemplatesJoinAnExistingTree) {
     EXPECT_EQ(driver->Records().back().pSender->GetParent(), row);
     EXPECT_EQ(modify->GetManager(), pm.get());
 }
+
+TEST(PaintManagerPaths, InstanceAndResourcePathsEndWithASeparator) {
+    CDuiString instance = CPaintManagerUI::GetInstancePath();
+    ASSERT_FALSE(instance.IsEmpty());
+    EXPECT_EQ(instance.Right(1), L"\\");
+    EXPECT_NE(GetFileAttributesW((instance + L"ui_tests.exe").GetData()), INVALID_FILE_ATTRIBUTES);
+    CDuiString old = CPaintManagerUI::GetResourcePath();
+    CPaintManagerUI::SetResourcePath(L"./res/skin/dark");
+    EXPECT_EQ(CPaintManagerUI::GetResourcePath(), L"./res/skin/dark\\");
+    CPaintManagerUI::SetResourcePath(L"C:\\skin\\");
+    EXPECT_EQ(CPaintManagerUI::GetResourcePath(), L"C:\\skin\\");
+    CPaintManagerUI::SetResourcePath(old);
+}

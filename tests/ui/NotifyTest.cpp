@@ -153,15 +153,22 @@ TEST_F(NotifyTest, HiddenOrDisabledControlsCannotBeActivated) {
     EXPECT_EQ(driver->Records().size(), 0u);
 }
 
-TEST_F(NotifyTest, AsyncNotificationsWaitAndDropDestroyedSenders) {
+TEST_F(NotifyTest, AsyncNotificationsWaitAndOutliveTheirSenders) {
     auto* list = Get<CListUI>(L"list");
-    pm->SendNotify(Get<CControlUI>(L"btn"), L"EditFoucs", 0, 0, true);
-    pm->SendNotify(list->GetItemAt(0), L"later", 0, 0, true);
+    CControlUI* item = list->GetItemAt(0);
+    pm->SendNotify(Get<CControlUI>(L"btn"), L"click", 0, 0, true);
+    pm->SendNotify(item, L"later", 0, 0, true);
+    // A temporary sender without a manager, released before delivery.
+    auto* temp = new CControlUI;
+    temp->SetName(L"group_rename");
+    pm->SendNotify(temp, L"EditFoucs", 0, 0, true);
+    delete temp;
     EXPECT_EQ(driver->Records().size(), 0u);
     list->RemoveAt(0);  // destroyed (delayed) before delivery
     pm->DoDelayedCleanup();
     driver->Pump();
-    EXPECT_EQ(Narrow(driver->Log()), "EditFoucs:btn");
+    EXPECT_EQ(Narrow(driver->Log()), "click:btn, later:l0, EditFoucs:group_rename");
+    EXPECT_NE(driver->Records()[1].pSender, item);
 }
 
 TEST_F(NotifyTest, WindowInitIsSentOncePerWindow) {

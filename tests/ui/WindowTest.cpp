@@ -233,3 +233,30 @@ TEST_F(WindowTest, AClickHandlerMayDestroyItsOwnWindow) {
     ClickAt(h, pt);
     EXPECT_TRUE(UITestDriver::PumpUntil([&] { return !IsWindow(h); }));
 }
+
+TEST_F(WindowTest, TrayIconComesAndGoes) {
+    CTrayIcon tray;
+    // Without an icon resource 107 the application icon stands in.
+    if (!tray.CreateTrayIcon(wnd->GetHWND(), 107, L"tip")) GTEST_SKIP() << "no notification area here";
+    EXPECT_TRUE(tray.IsVisible());
+    EXPECT_EQ(tray.GetHWND(), wnd->GetHWND());
+    EXPECT_TRUE(tray.SetTooltipText(L"other tip"));
+    tray.DeleteTrayIcon();
+    EXPECT_FALSE(tray.IsVisible());
+    tray.DeleteTrayIcon();  // twice is harmless
+}
+
+TEST_F(WindowTest, WheelScrollsTheListUnderTheCursor) {
+    auto* list = new CListUI;
+    list->SetFixedHeight(60);
+    list->EnableScrollBar(true);
+    static_cast<CContainerUI*>(wnd->m_pm.GetRoot())->AddAt(list, 0);
+    for (int i = 0; i < 10; ++i) list->Add(new CListLabelElementUI);
+    wnd->m_pm.UpdateLayout();
+    ASSERT_GT(list->GetScrollRange().cy, 0);
+    RECT rc = list->GetPos();
+    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ClientToScreen(wnd->GetHWND(), &pt);
+    PostMessageW(wnd->GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(pt.x, pt.y));
+    EXPECT_TRUE(UITestDriver::PumpUntil([&] { return list->GetScrollPos().cy > 0; }));
+}
