@@ -30,7 +30,8 @@ int CContainerUI::GetItemIndex(CControlUI* pControl) const { return m_items.Find
 
 bool CContainerUI::SetItemIndex(CControlUI* pControl, int iIndex) {
     int from = m_items.Find(pControl);
-    if (from < 0) return false;
+    // Check the target first: a child taken out for a bad index would be lost.
+    if (from < 0 || iIndex < 0 || iIndex >= m_items.GetSize()) return false;
     NeedUpdate();
     m_items.Remove(from);
     return m_items.InsertAt(iIndex, pControl);

@@ -92,3 +92,18 @@ TEST_F(LayoutTest, ListScrollsToShowItsItems) {
     ASSERT_NE(bar, nullptr);
     EXPECT_STREQ(bar->GetClass(), L"ScrollBarUI");
 }
+
+TEST_F(LayoutTest, SetItemIndexMovesAChildAndKeepsItForABadIndex) {
+    Build(LR"(<Window size="200,300"><VerticalLayout name="root">
+        <Control name="a"/><Control name="b"/><Control name="c"/>
+      </VerticalLayout></Window>)");
+    auto* box = Get<CContainerUI>(L"root");
+    CControlUI* a = Get<CControlUI>(L"a");
+    EXPECT_TRUE(box->SetItemIndex(a, 2));
+    EXPECT_EQ(box->GetItemIndex(a), 2);
+    for (int bad : {-1, 3, 100}) {
+        EXPECT_FALSE(box->SetItemIndex(a, bad)) << bad;
+        EXPECT_EQ(box->GetCount(), 3) << bad;
+        EXPECT_EQ(box->GetItemIndex(a), 2) << bad;
+    }
+}
