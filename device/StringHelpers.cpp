@@ -64,6 +64,16 @@ std::wstring TrimThroughAnsi(const std::wstring& text, bool leading, bool traili
 
 }  // namespace
 
+std::wstring CodePageToWide(unsigned codePage, const std::string& text)
+{
+    return text.empty() ? std::wstring() : ToWide(codePage, text.data(), Length(text.size()));
+}
+
+std::string WideToCodePage(unsigned codePage, const std::wstring& text)
+{
+    return text.empty() ? std::string() : FromWide(codePage, text.data(), Length(text.size()));
+}
+
 std::vector<std::wstring> SplitString(const std::wstring& text, const std::wstring& separator)
 {
     std::vector<std::wstring> pieces;

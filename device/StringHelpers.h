@@ -19,3 +19,9 @@ std::string WideToUtf8(const wchar_t* text);
 std::wstring AnsiToWide(const std::string& bytes);  // up to the first NUL, system ANSI code page
 std::string Utf8ToAnsi(const char* text);           // UTF-8 to the system ANSI code page
 std::string AnsiToUtf8(const char* text);           // system ANSI code page to UTF-8
+
+// Text of any code page (CP_UTF8, CP_THREAD_ACP, ...) to wide text and back,
+// up to the first NUL; empty when the conversion fails. Characters a code
+// page cannot hold become its default character.
+std::wstring CodePageToWide(unsigned codePage, const std::string& text);
+std::string WideToCodePage(unsigned codePage, const std::wstring& text);

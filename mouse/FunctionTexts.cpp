@@ -1,7 +1,9 @@
 // Texts of the built-in button functions (LanguageText.json).
 #include "mouse/MouseConfig.h"
 
-#include "mouse/ThreadAnsi.h"
+#include "device/StringHelpers.h"
+
+#include <windows.h>
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +29,7 @@ std::wstring TextElement(const nlohmann::json& value, size_t i)
         throw std::runtime_error("function text entry is not an array of four texts");
     if (!value[i].is_string())
         throw std::runtime_error("function text is not a text");
-    return ThreadAnsiToWide(value[i].get_ref<const std::string&>());
+    return CodePageToWide(CP_THREAD_ACP, value[i].get_ref<const std::string&>());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "device/JsonGuard.h"
 #include "device/StringHelpers.h"
-#include "mouse/ThreadAnsi.h"
 
 #include <nlohmann/json.hpp>
 #include <windows.h>
@@ -92,7 +91,7 @@ std::wstring ReadGuid(const json& object, const char* key)
     const json& v = Member(object, key);
     if (!v.is_string())
         throw ShapeError(std::string("not a text: ") + key);
-    return ThreadAnsiToWide(Utf8ToAnsi(v.get_ref<const std::string&>().c_str()));
+    return CodePageToWide(CP_THREAD_ACP, Utf8ToAnsi(v.get_ref<const std::string&>().c_str()));
 }
 
 // Element count of a section value: arrays and objects their size, a single
@@ -116,7 +115,7 @@ void ForEachBinding(std::vector<KeyBindingMap>& maps, const json* section, Take 
     if (!section || !section->is_object())
         return;
     for (const auto& [name, value] : section->items()) {
-        const std::wstring button = ThreadAnsiToWide(name);
+        const std::wstring button = CodePageToWide(CP_THREAD_ACP, name);
         const size_t count = std::min<size_t>(ElementCount(value), maps.size());
         for (size_t i = 0; i < count; ++i) {
             const auto it = maps[i].find(button);
@@ -140,13 +139,13 @@ json MouseConfig::ToJson() const
     json& keys = config["mousekey"] = json::object();
     json& macros = config["mousekeyMacro"] = json::object();
     for (const auto& [name, first] : keyMaps[0]) {
-        const std::string key = WideToThreadAnsi(name);
+        const std::string key = WideToCodePage(CP_THREAD_ACP, name);
         json codes = json::array();
         json links = json::array();
         for (int i = 0; i < kKeyMapCount; ++i) {
             const KeyBinding& b = i == 0 ? first : keyMaps[static_cast<size_t>(i)].at(name);
             codes.push_back(b.code);
-            links.push_back({{"grpGuid", WideToThreadAnsi(b.grpGuid)}, {"macGuid", WideToThreadAnsi(b.macGuid)}});
+            links.push_back({{"grpGuid", WideToCodePage(CP_THREAD_ACP, b.grpGuid)}, {"macGuid", WideToCodePage(CP_THREAD_ACP, b.macGuid)}});
         }
         keys[key] = std::move(codes);
         macros[key] = std::move(links);

@@ -1,6 +1,6 @@
 #include "shell/ExtraFonts.h"
 
-#include "shell/TextConvert.h"
+#include "device/StringHelpers.h"
 
 #include <windows.h>
 
@@ -65,8 +65,8 @@ void ExtraFonts::ReadList(const std::wstring& listPath)
     try {
         nlohmann::json doc = nlohmann::json::parse(text);
         for (const nlohmann::json& font : doc.at("Font")) {
-            std::wstring name = WidenText(CP_UTF8, font.at("FontName").get<std::string>());
-            std::wstring path = WidenText(CP_UTF8, font.at("FontPath").get<std::string>());
+            std::wstring name = CodePageToWide(CP_UTF8, font.at("FontName").get<std::string>());
+            std::wstring path = CodePageToWide(CP_UTF8, font.at("FontPath").get<std::string>());
             m_exFonts.emplace(name, path);  // the first entry of a name wins
         }
     } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 #include "shell/LayoutJson.h"
 
 #include "shell/ModalBoxHook.h"
-#include "shell/TextConvert.h"
+#include "device/StringHelpers.h"
+
+#include <windows.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +23,7 @@ std::wstring RectToText(const RECT& rc)
 
 std::wstring LayoutTextToWide(const std::string& text)
 {
-    return WidenText(CP_THREAD_ACP, text);
+    return CodePageToWide(CP_THREAD_ACP, text);
 }
 
 // ---- one control ----
