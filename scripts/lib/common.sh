@@ -28,9 +28,15 @@ configure_and_build() {
   cmake --build "$dir" ${1:+--target "$@"}
 }
 
-# Builds the product (32-bit) and checks it is a PE32 file.
+# Builds the product (32-bit) and checks it is a PE32 file. With "all", every
+# target of the 32-bit tree is built too (the tests compile for the product's
+# target even where they cannot run).
 build_product() {
-  configure_and_build i686 MouseConfigurator resources
+  if [ "${1:-}" = all ]; then
+    configure_and_build i686
+  else
+    configure_and_build i686 MouseConfigurator resources
+  fi
   local exe="$BUILD_ROOT/i686/bin/MouseConfigurator.exe"
   if ! file "$exe" | grep -q 'PE32 executable.*Intel 80386'; then
     echo "$exe is not a 32-bit Windows executable: $(file -b "$exe")" >&2

@@ -169,6 +169,8 @@ TEST(VerticalLayoutEx, FindSelectable)
     EXPECT_EQ(card.FindSelectable(0, false), 1);  // backward found none: forward from 0
 }
 
+CControlUI* CALLBACK AnyControl(CControlUI* c, LPVOID) { return c; }
+
 TEST(VerticalLayoutEx, HitTestReachesChildrenUnlessMouseChildIsOff)
 {
     CVerticalLayoutExUI card;
@@ -176,7 +178,7 @@ TEST(VerticalLayoutEx, HitTestReachesChildrenUnlessMouseChildIsOff)
     card.Add(child);
     card.SetPos({0, 0, 100, 100}, false);
     POINT pt = {50, 50};
-    auto hit = [](CControlUI* c, LPVOID) -> CControlUI* { return c; };
+    const FINDCONTROLPROC hit = AnyControl;
     EXPECT_EQ(card.FindControl(hit, &pt, UIFIND_HITTEST | UIFIND_VISIBLE | UIFIND_TOP_FIRST), child);
     card.SetMouseChildEnabled(false);
     EXPECT_EQ(card.FindControl(hit, &pt, UIFIND_HITTEST | UIFIND_VISIBLE | UIFIND_TOP_FIRST),
