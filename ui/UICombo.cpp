@@ -68,6 +68,7 @@ CControlUI* CComboUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlag
 
 void CComboUI::DoEvent(TEventUI& event) {
     if (ForwardMouseWhenDisabled(event)) return;
+    if (TrackHotState(event, m_uButtonState)) return;
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
         if (IsEnabled()) {
@@ -92,14 +93,6 @@ void CComboUI::DoEvent(TEventUI& event) {
         break;
     case UIEVENT_SCROLLWHEEL:
         return;  // no accidental changes while scrolling the page
-    case UIEVENT_MOUSEENTER:
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
     default:
         break;
     }

@@ -214,6 +214,14 @@ void CControlUI::DoEvent(TEventUI& event) {
     if (m_pParent) m_pParent->DoEvent(event);
 }
 
+bool CControlUI::TrackHotState(const TEventUI& event, UINT& state) {
+    if (event.Type == UIEVENT_MOUSEENTER) state |= UISTATE_HOT;
+    else if (event.Type == UIEVENT_MOUSELEAVE) state &= ~UISTATE_HOT;
+    else return false;
+    Invalidate();
+    return true;
+}
+
 bool CControlUI::ForwardMouseWhenDisabled(TEventUI& event) {
     if (IsMouseEnabled() || event.Type <= UIEVENT__MOUSEBEGIN || event.Type >= UIEVENT__MOUSEEND) return false;
     if (m_pParent) m_pParent->DoEvent(event);

@@ -131,6 +131,9 @@ public:
     /// A control that takes no mouse input hands mouse events to its
     /// parent; true when the event was handed on.
     bool ForwardMouseWhenDisabled(TEventUI& event);
+    // Mouse enter and leave set and clear UISTATE_HOT in state and repaint;
+    // true when the event was one of them.
+    bool TrackHotState(const TEventUI& event, UINT& state);
 
     /// Attribute names are case-insensitive.
     virtual void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue);

@@ -224,6 +224,7 @@ LRESULT CEditUI::HandleNativeMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
 
 void CEditUI::DoEvent(TEventUI& event) {
     if (ForwardMouseWhenDisabled(event)) return;
+    if (TrackHotState(event, m_uButtonState)) return;
     switch (event.Type) {
     case UIEVENT_SETCURSOR:
         ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
@@ -235,14 +236,6 @@ void CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_KILLFOCUS:
         CloseNative();
         CLabelUI::DoEvent(event);
-        return;
-    case UIEVENT_MOUSEENTER:
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
         return;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_BUTTONUP:

@@ -102,6 +102,7 @@ int CSliderUI::ValueAtPoint(POINT pt) const {
 
 void CSliderUI::DoEvent(TEventUI& event) {
     if (ForwardMouseWhenDisabled(event)) return;
+    if (TrackHotState(event, m_uButtonState)) return;
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
@@ -136,14 +137,6 @@ void CSliderUI::DoEvent(TEventUI& event) {
             SetValue(m_nValue + delta);
             if (m_pManager) m_pManager->SendNotify(this, L"valuechanged");
         }
-        return;
-    case UIEVENT_MOUSEENTER:
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
         return;
     case UIEVENT_SETCURSOR:
         ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
