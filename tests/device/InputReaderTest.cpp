@@ -6,6 +6,7 @@
 #include "device/FindDev.h"
 #include "device/InputEvents.h"
 #include "device/WindowMessages.h"
+#include "support/PumpMessages.h"
 #include "support/SimulatedMouse.h"
 
 #include <chrono>
@@ -78,20 +79,7 @@ public:
     }
 
     // Handles the window's messages until done() holds; false after 10 s.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&msg);
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return PumpMessagesUntil(done); }
     std::vector<Message> Take()
     {
         std::vector<Message> out;

@@ -1,7 +1,7 @@
 #include "shell/AnimLayout.h"
 
 #include "MemoryCanvas.h"
-#include "PumpMessages.h"
+#include "support/PumpMessages.h"
 
 #include <gtest/gtest.h>
 

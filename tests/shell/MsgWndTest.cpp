@@ -4,7 +4,7 @@
 #include "shell/ModalBoxHook.h"
 #include "shell/WindowMessages.h"
 
-#include "PumpMessages.h"
+#include "support/PumpMessages.h"
 
 #include "ui/UITestDriver.h"
 

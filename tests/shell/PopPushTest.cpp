@@ -1,6 +1,6 @@
 #include "shell/PopPush.h"
 
-#include "PumpMessages.h"
+#include "support/PumpMessages.h"
 
 #include "ui/UITestDriver.h"
 
@@ -19,7 +19,7 @@ protected:
     {
         if (notice && IsWindow(hwnd))
             DestroyWindow(hwnd);
-        PumpMessagesUntil([] { return false; }, 50);
+        PumpMessagesUntil([] { return false; }, std::chrono::milliseconds(50));
         LoadUiEffectLibrary();
     }
     void Open()
@@ -30,7 +30,7 @@ protected:
         notice->m_dpiCaption = L"Current DPI";
         notice->m_modeCaption = L"Profile 2";
         // "windowinit" is posted: let it arrive, and the first timer go.
-        PumpMessagesUntil([&] { return false; }, 100);
+        PumpMessagesUntil([&] { return false; }, std::chrono::milliseconds(100));
     }
     DpiToastInfo Info(int level, const wchar_t* dpi)
     {
@@ -127,7 +127,7 @@ TEST_F(PopPushTest, GoesTwoSecondsAfterTheLastChange)
     Open();
     notice->ShowDpiToast(Info(1, L"800"));
     const DWORD shownAt = GetTickCount();
-    PumpMessagesUntil([&] { return !notice->IsShown(); }, 6000);
+    PumpMessagesUntil([&] { return !notice->IsShown(); }, std::chrono::milliseconds(6000));
     EXPECT_FALSE(notice->IsShown());
     EXPECT_GE(GetTickCount() - shownAt, 1900u);
 }

@@ -1,7 +1,7 @@
 // The effect library beside the executable and its loader.
 #include "shell/UiEffectManager.h"
 
-#include "PumpMessages.h"
+#include "support/PumpMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(UiEffectLibrary, StoppedEffectCallsBackNoMore)
     PumpMessagesUntil([&] { return rec.draws >= 2; });
     effect->Stop();
     const int draws = rec.draws;
-    PumpMessagesUntil([] { return false; }, 200);  // frames would have come by now
+    PumpMessagesUntil([] { return false; }, std::chrono::milliseconds(200));  // frames would have come by now
     EXPECT_EQ(rec.draws, draws);
     EXPECT_EQ(rec.ends, 0);
     m.m_releaseAnimation(&effect);

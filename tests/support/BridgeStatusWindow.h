@@ -2,17 +2,14 @@
 // A message-only window that stands in for the main window in tests of the
 // bridge link: it records every WM_BridgeStatus it receives (taking and
 // releasing the text the message carries), on the thread that created it.
+#include "support/PumpMessages.h"
+
 #include <windows.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
-
-// Dispatches the calling thread's messages (posted and sent) until
-// `condition` holds or `bound` has passed; true when it holds.
-bool PumpMessagesUntil(const std::function<bool()>& condition,
-                       std::chrono::milliseconds bound = std::chrono::milliseconds(10000));
 
 struct BridgeStatusMessage {
     LPARAM statusCode = 0;
