@@ -356,48 +356,7 @@ bool CVerticalLayoutExUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pSto
     CRenderClip clip;
     CRenderClip::GenerateClip(hDC, rcTemp, clip);
     COptionUI::DoPaint(hDC, rcPaint, pStopControl);
-    if (m_items.IsEmpty())
-        return true;
-    const RECT inner = GetClientPos();
-    RECT rcInnerPaint;
-    if (IntersectRect(&rcInnerPaint, &rcPaint, &inner)) {
-        CRenderClip childClip;
-        CRenderClip::GenerateClip(hDC, rcInnerPaint, childClip);
-        for (int i = 0; i < m_items.GetSize(); ++i) {
-            CControlUI* c = GetItemAt(i);
-            if (c == pStopControl)
-                return false;
-            if (!c->IsVisible() || !IntersectRect(&rcTemp, &rcPaint, &c->GetPos()))
-                continue;
-            if (c->IsFloat()) {
-                if (!IntersectRect(&rcTemp, &m_rcItem, &c->GetPos()))
-                    continue;
-                CRenderClip::UseOldClipBegin(hDC, childClip);
-                const bool ok = c->DoPaint(hDC, rcPaint, pStopControl);
-                CRenderClip::UseOldClipEnd(hDC, childClip);
-                if (!ok)
-                    return false;
-            } else {
-                if (!IntersectRect(&rcTemp, &inner, &c->GetPos()))
-                    continue;
-                if (!c->DoPaint(hDC, rcPaint, pStopControl))
-                    return false;
-            }
-        }
-    } else {
-        for (int i = 0; i < m_items.GetSize(); ++i) {
-            CControlUI* c = GetItemAt(i);
-            if (c == pStopControl)
-                return false;
-            if (!c->IsVisible() || !c->IsFloat())
-                continue;
-            if (!IntersectRect(&rcTemp, &rcPaint, &c->GetPos()) || !IntersectRect(&rcTemp, &m_rcItem, &c->GetPos()))
-                continue;
-            if (!c->DoPaint(hDC, rcPaint, pStopControl))
-                return false;
-        }
-    }
-    return true;
+    return PaintChildControls(hDC, rcPaint, m_rcItem, GetClientPos(), m_items, pStopControl);
 }
 
 CControlUI* CVerticalLayoutExUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags)

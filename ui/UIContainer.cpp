@@ -274,45 +274,50 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
     return result;
 }
 
+bool PaintChildControls(HDC hDC, const RECT& rcPaint, const RECT& rcItem, const RECT& rcInner,
+                        const CStdPtrArray& items, CControlUI* pStopControl) {
+    if (items.IsEmpty()) return true;
+    RECT rcTemp;
+    RECT rcInnerPaint;
+    if (IntersectRect(&rcInnerPaint, &rcPaint, &rcInner)) {
+        CRenderClip childClip;
+        CRenderClip::GenerateClip(hDC, rcInnerPaint, childClip);
+        for (int i = 0; i < items.GetSize(); ++i) {
+            CControlUI* c = static_cast<CControlUI*>(items[i]);
+            if (c == pStopControl) return false;
+            if (!c->IsVisible()) continue;
+            if (!IntersectRect(&rcTemp, &rcPaint, &c->GetPos())) continue;
+            if (c->IsFloat()) {
+                if (!IntersectRect(&rcTemp, &rcItem, &c->GetPos())) continue;
+                CRenderClip::UseOldClipBegin(hDC, childClip);
+                bool ok = c->DoPaint(hDC, rcPaint, pStopControl);
+                CRenderClip::UseOldClipEnd(hDC, childClip);
+                if (!ok) return false;
+            } else {
+                if (!IntersectRect(&rcTemp, &rcInner, &c->GetPos())) continue;
+                if (!c->DoPaint(hDC, rcPaint, pStopControl)) return false;
+            }
+        }
+    } else {
+        for (int i = 0; i < items.GetSize(); ++i) {
+            CControlUI* c = static_cast<CControlUI*>(items[i]);
+            if (c == pStopControl) return false;
+            if (!c->IsVisible() || !c->IsFloat()) continue;
+            if (!IntersectRect(&rcTemp, &rcPaint, &c->GetPos())) continue;
+            if (!IntersectRect(&rcTemp, &rcItem, &c->GetPos())) continue;
+            if (!c->DoPaint(hDC, rcPaint, pStopControl)) return false;
+        }
+    }
+    return true;
+}
+
 bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
     RECT rcTemp;
     if (!IntersectRect(&rcTemp, &rcPaint, &m_rcItem)) return true;
     CRenderClip clip;
     CRenderClip::GenerateClip(hDC, rcTemp, clip);
     if (!CControlUI::DoPaint(hDC, rcPaint, pStopControl)) return false;
-    if (!m_items.IsEmpty()) {
-        RECT inner = GetClientPos();
-        RECT rcInnerPaint;
-        if (IntersectRect(&rcInnerPaint, &rcPaint, &inner)) {
-            CRenderClip childClip;
-            CRenderClip::GenerateClip(hDC, rcInnerPaint, childClip);
-            for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI* c = GetItemAt(i);
-                if (c == pStopControl) return false;
-                if (!c->IsVisible()) continue;
-                if (!IntersectRect(&rcTemp, &rcPaint, &c->GetPos())) continue;
-                if (c->IsFloat()) {
-                    if (!IntersectRect(&rcTemp, &m_rcItem, &c->GetPos())) continue;
-                    CRenderClip::UseOldClipBegin(hDC, childClip);
-                    bool ok = c->DoPaint(hDC, rcPaint, pStopControl);
-                    CRenderClip::UseOldClipEnd(hDC, childClip);
-                    if (!ok) return false;
-                } else {
-                    if (!IntersectRect(&rcTemp, &inner, &c->GetPos())) continue;
-                    if (!c->DoPaint(hDC, rcPaint, pStopControl)) return false;
-                }
-            }
-        } else {
-            for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI* c = GetItemAt(i);
-                if (c == pStopControl) return false;
-                if (!c->IsVisible() || !c->IsFloat()) continue;
-                if (!IntersectRect(&rcTemp, &rcPaint, &c->GetPos())) continue;
-                if (!IntersectRect(&rcTemp, &m_rcItem, &c->GetPos())) continue;
-                if (!c->DoPaint(hDC, rcPaint, pStopControl)) return false;
-            }
-        }
-    }
+    if (!PaintChildControls(hDC, rcPaint, m_rcItem, GetClientPos(), m_items, pStopControl)) return false;
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
         if (m_pVerticalScrollBar == pStopControl) return false;
         if (!m_pVerticalScrollBar->DoPaint(hDC, rcPaint, pStopControl)) return false;

@@ -8,6 +8,12 @@ class CScrollBarUI;
 
 /// A control with children. The plain container gives every non-floating
 /// child the whole inner area; the layouts below stack them.
+/// Paints the visible children of a container: the others clipped to the
+/// inner rectangle, floating ones to the whole item. False when
+/// pStopControl was reached (painting stops there).
+bool PaintChildControls(HDC hDC, const RECT& rcPaint, const RECT& rcItem, const RECT& rcInner,
+                        const CStdPtrArray& items, CControlUI* pStopControl);
+
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
     CContainerUI();

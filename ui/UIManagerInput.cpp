@@ -59,8 +59,10 @@ void CPaintManagerUI::Paint() {
     if (!m_delayedCleanup.empty()) DoDelayedCleanup();
 }
 
-bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
-    std::vector<IMessageFilterUI*> filters = m_preFilters;
+namespace {
+// Offers a message to each filter (a copy of the list: a filter may remove
+// itself); true when one handled it.
+bool RunFilters(std::vector<IMessageFilterUI*> filters, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     for (IMessageFilterUI* f : filters) {
         bool handled = false;
         LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
@@ -71,20 +73,15 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
     }
     return false;
 }
+}  // namespace
+
+bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    return RunFilters(m_preFilters, uMsg, wParam, lParam, lRes);
+}
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     if (!m_hWndPaint) return false;
-    {
-        std::vector<IMessageFilterUI*> filters = m_filters;
-        for (IMessageFilterUI* f : filters) {
-            bool handled = false;
-            LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
-            if (handled) {
-                lRes = r;
-                return true;
-            }
-        }
-    }
+    if (RunFilters(m_filters, uMsg, wParam, lParam, lRes)) return true;
     if (uMsg == InternalMessage()) {
         if (wParam == 1) DoDelayedCleanup();
         else if (wParam == 2) ProcessAsyncNotify();
