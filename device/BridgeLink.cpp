@@ -1,5 +1,6 @@
 // zmq.hpp first: it brings winsock2.h, which must come before windows.h.
 #include "device/BridgeSockets.h"
+#include "device/JsonGuard.h"
 
 #include "device/BridgeLink.h"
 #include "device/StringHelpers.h"
@@ -217,8 +218,13 @@ struct ReplyOutcome {
 ReplyOutcome InterpretReply(const std::string& text)
 {
     ReplyOutcome outcome;
+    json reply;
+    std::string parseError;
+    if (!ParseJsonGuarded(text, reply, parseError)) {
+        Trace("bridge: " + parseError + "\n");
+        return outcome;
+    }
     try {
-        const json reply = json::parse(text);
         if (!reply.is_object() || !reply.contains("StatusCode"))
             return outcome;
         const std::optional<int32_t> code = IntegerValue(reply.at("StatusCode"));
@@ -256,9 +262,8 @@ void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSee
                        Clock::time_point& lastHeartbeat)
 {
     json message;
-    try {
-        message = json::parse(frame);
-    } catch (const json::exception&) {
+    std::string parseError;
+    if (!ParseJsonGuarded(frame, message, parseError)) {
         Trace("bridge: publication that is not JSON dropped\n");
         ++g_droppedMalformed;
         return;

@@ -1,5 +1,6 @@
 // The device table: Ndevice.json packed in the encrypted archive Ndevice.zip.
 #include "device/DeviceTable.h"
+#include "device/JsonGuard.h"
 
 #include "device/StringHelpers.h"
 
@@ -122,10 +123,9 @@ bool IsPlainFolderName(const std::wstring& name)
 bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& devices)
 {
     json document;
-    try {
-        document = json::parse(jsonText);
-    } catch (const json::exception& e) {
-        Trace(e.what());
+    std::string error;
+    if (!ParseJsonGuarded(jsonText, document, error)) {
+        Trace(error);
         return false;
     }
     devices.clear();

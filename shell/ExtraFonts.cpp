@@ -1,4 +1,5 @@
 #include "shell/ExtraFonts.h"
+#include "device/JsonGuard.h"
 
 #include "device/StringHelpers.h"
 
@@ -62,8 +63,13 @@ void ExtraFonts::ReadList(const std::wstring& listPath)
     if (!in)
         return;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json doc;
+    std::string error;
+    if (!ParseJsonGuarded(text, doc, error)) {
+        OutputDebugStringA(error.c_str());
+        return;
+    }
     try {
-        nlohmann::json doc = nlohmann::json::parse(text);
         for (const nlohmann::json& font : doc.at("Font")) {
             std::wstring name = CodePageToWide(CP_UTF8, font.at("FontName").get<std::string>());
             std::wstring path = CodePageToWide(CP_UTF8, font.at("FontPath").get<std::string>());

@@ -1,4 +1,5 @@
 #include "shell/LayoutJson.h"
+#include "device/JsonGuard.h"
 
 #include "shell/ModalBoxHook.h"
 #include "device/StringHelpers.h"
@@ -265,10 +266,9 @@ bool ReadLayoutFile(const std::wstring& path, json& document)
     if (!in)
         return false;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        document = json::parse(text);
-    } catch (const std::exception& e) {
-        OutputDebugStringA(e.what());
+    std::string error;
+    if (!ParseJsonGuarded(text, document, error)) {
+        OutputDebugStringA(error.c_str());
         document = json();
     }
     return true;
