@@ -508,6 +508,7 @@ bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse
     KillTimer(pControl, nTimerID);
     // Thread timers with a callback: they never reach the window procedure.
     UINT_PTR sys = ::SetTimer(nullptr, 0, uElapse, TimerProc);
+    if (!sys) return false;
     m_timers.push_back(std::make_unique<TimerInfo>(TimerInfo{this, pControl, nTimerID, sys}));
     return true;
 }

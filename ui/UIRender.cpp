@@ -350,6 +350,11 @@ HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pCo
     ReleaseDC(nullptr, screen);
     BYTE* bits = nullptr;
     HBITMAP bmp = CreateARGB32Bitmap(mem, cx, cy, &bits);
+    if (!bmp || !bits) {
+        if (bmp) DeleteObject(bmp);
+        DeleteDC(mem);
+        return nullptr;
+    }
     HGDIOBJ old = SelectObject(mem, bmp);
     SetWindowOrgEx(mem, rc.left, rc.top, nullptr);
     if (dwFilterColor) DrawColor(mem, rc, dwFilterColor);

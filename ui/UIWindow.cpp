@@ -22,9 +22,11 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
 HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x, int y, int cx, int cy,
                         HMENU hMenu) {
     if (!RegisterWindowClass()) return nullptr;
-    m_hWnd = ::CreateWindowExW(dwExStyle, GetWindowClassName(), pstrName, dwStyle, x, y, cx, cy, hwndParent, hMenu,
-                               CPaintManagerUI::GetInstance(), this);
-    return m_hWnd;
+    // m_hWnd is set on WM_NCCREATE. A window whose creation fails after that is
+    // destroyed inside the call, and an object that frees itself on its final
+    // message is gone by the time it returns: never touch `this` here.
+    return ::CreateWindowExW(dwExStyle, GetWindowClassName(), pstrName, dwStyle, x, y, cx, cy, hwndParent, hMenu,
+                             CPaintManagerUI::GetInstance(), this);
 }
 
 void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus) {
