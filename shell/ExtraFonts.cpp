@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cwctype>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -59,13 +58,9 @@ bool ExtraFonts::IsPlainFileName(const std::wstring& name)
 
 void ExtraFonts::ReadList(const std::wstring& listPath)
 {
-    std::ifstream in(listPath.c_str(), std::ios::binary);
-    if (!in)
-        return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json doc;
     std::string error;
-    if (!ParseJsonGuarded(text, doc, error)) {
+    if (!ReadJsonFileGuarded(listPath, doc, error, true)) {
         OutputDebugStringA(error.c_str());
         return;
     }

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 using nlohmann::json;
@@ -262,12 +261,11 @@ void LayoutContainer::Clear()
 bool ReadLayoutFile(const std::wstring& path, json& document)
 {
     document = json();
-    std::ifstream in(path.c_str(), std::ios::binary);
-    if (!in)
-        return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    if (!ParseJsonGuarded(text, document, error)) {
+    if (!ReadJsonFileGuarded(path, document, error, true)) {
+        // A missing file is the caller's to report; a damaged one reads as empty.
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return false;
         OutputDebugStringA(error.c_str());
         document = json();
     }
