@@ -1,5 +1,6 @@
 // zmq.hpp first: it brings winsock2.h, which must come before windows.h.
 #include "device/BridgeSockets.h"
+#include "device/HidTransport.h"
 #include "device/JsonGuard.h"
 
 #include "device/BridgeLink.h"
@@ -428,6 +429,8 @@ bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings)
 
 const BridgeSenderFn& SetBridgeSender(HWND window)
 {
+    // The transport calls the sender under the exchange lock.
+    HidExchangeGuard exchange(HidExchangeLock());
     g_BridgeSender = [window](const char* text) { return SendBridgeReport(window, text); };
     return g_BridgeSender;
 }
@@ -444,12 +447,22 @@ bool SendBridgeReport(HWND window, const char* text)
         return false;
     ReplyOutcome outcome = InterpretReply(*reply);
     if (outcome.status) {
-        // Sent after the exchange lock was released: the window has handled
-        // the status before the report counts as sent.
+        // On the window's own thread the status is handled before the report
+        // counts as sent. A worker posts it instead: it holds the HID exchange
+        // lock here, and a window thread waiting for that lock would never
+        // take a sent message.
         const WPARAM copy = NewStatusText(outcome.status->second);
-        if (window && IsWindow(window))
-            SendMessageW(window, WM_BridgeStatus, copy, static_cast<LPARAM>(outcome.status->first));
-        else
+        const LPARAM code = static_cast<LPARAM>(outcome.status->first);
+        bool delivered = false;
+        if (window && IsWindow(window)) {
+            if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+                SendMessageW(window, WM_BridgeStatus, copy, code);
+                delivered = true;
+            } else {
+                delivered = PostMessageW(window, WM_BridgeStatus, copy, code) != 0;
+            }
+        }
+        if (!delivered)
             TakeBridgeStatusText(copy);
     }
     return outcome.taken;

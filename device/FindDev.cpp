@@ -161,7 +161,10 @@ bool FindDev::OpenDevice(DeviceRecord& record)
         std::atomic_ref<HANDLE>(record.writeHandle).store(write);
         std::atomic_ref<int32_t>(record.connected).store(1);
         if (record.DevType != 1) {
-            g_DeviceWriteHandle = write;
+            {
+                HidExchangeGuard exchange(HidExchangeLock());
+                g_DeviceWriteHandle = write;
+            }
             std::fill(std::begin(featureBuffer), std::end(featureBuffer), 0);
             featureBuffer[0] = 7;
             hid.GetFeature(write, featureBuffer, 16);
@@ -187,8 +190,16 @@ void FindDev::CloseRecord(DeviceRecord& record)
     const HANDLE write = std::atomic_ref<HANDLE>(record.writeHandle).exchange(nullptr);
     if (read && read != INVALID_HANDLE_VALUE)
         hid.Close(read);
-    if (write && write != INVALID_HANDLE_VALUE)
+    if (write && write != INVALID_HANDLE_VALUE) {
+        {
+            // Reports must not go on to a closed handle (whose value the
+            // system may give to the next device opened).
+            HidExchangeGuard exchange(HidExchangeLock());
+            if (g_DeviceWriteHandle == write)
+                g_DeviceWriteHandle = nullptr;
+        }
         hid.Close(write);
+    }
     record.readPath.clear();
     record.writePath.clear();
 }

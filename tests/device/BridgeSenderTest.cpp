@@ -162,14 +162,33 @@ TEST_F(BridgeSender, StatusFromAWorkerReplyIsHandledOnTheWindowThread)
         taken = SendBridgeReport(window.Handle(), ReportText(0x81, 1).c_str());
         done = true;
     });
-    // The worker waits for the window to handle the status: it ends only
-    // while this thread pumps.
+    // The status reaches the window on its own thread.
     EXPECT_TRUE(PumpMessagesUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_TRUE(taken);
     ASSERT_EQ(window.Messages().size(), 1u);
     EXPECT_EQ(window.Messages()[0].statusCode, 0x601);
     EXPECT_EQ(window.Messages()[0].text, L"06 00 00 81");
+}
+
+TEST_F(BridgeSender, WorkerDoesNotWaitForABusyWindowThread)
+{
+    bridge.SetDefaultReply(SimulatedBridge::StatusReply(0x601, "ok", std::string("06 00 00 81")));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        SendBridgeReport(window.Handle(), ReportText(0x81, 1).c_str());
+        done = true;
+    });
+    // The window thread takes no messages for a while, as when it waits for
+    // the HID exchange lock that a sending worker holds.
+    for (int i = 0; i < 500 && !done.load(); ++i)
+        Sleep(10);
+    EXPECT_TRUE(done.load());
+    // Let a worker that did wait finish before checking the status.
+    PumpMessagesUntil([&] { return done.load(); });
+    worker.join();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.Messages().size() == 1; }));
+    EXPECT_EQ(window.CountOf(0x601), 1u);
 }
 
 TEST_F(BridgeSender, DeviceNamesRequestIgnoresTheReplyContent)

@@ -152,6 +152,19 @@ TEST_F(FindDevTest, OtherDeviceTypesReadFeatureReportSeven)
     EXPECT_EQ(g_DeviceWriteHandle, nullptr);
 }
 
+TEST_F(FindDevTest, ClosingARecordTakesItsHandleOutOfTheCommandPath)
+{
+    finder.devices = {Record(kWiredPid, {L"M"}, 1, 2)};
+    mouse.Plug(Link::Wired, Desc(kWiredPid, L"M"));
+    ASSERT_EQ(Change(DBT_DEVICEARRIVAL, kWiredPid), 1);
+    ASSERT_NE(g_DeviceWriteHandle, nullptr);
+    EXPECT_EQ(g_DeviceWriteHandle, finder[0].writeHandle);
+
+    mouse.Unplug(Link::Wired);
+    ASSERT_EQ(Change(DBT_DEVICEREMOVECOMPLETE, kWiredPid), 1);
+    EXPECT_EQ(g_DeviceWriteHandle, nullptr); // not the closed handle's value
+}
+
 TEST_F(FindDevTest, ArrivalOpensAndRemovalClosesTheMatchingRecord)
 {
     finder.devices = {Record(kWiredPid, {L"Wired"}), Record(kReceiverPid, {L"Receiver"})};
