@@ -35,13 +35,8 @@ const std::string& TextValue(const json& value, const char* key)
 std::vector<int32_t> IdList(const json& value, const char* key)
 {
     std::vector<int32_t> ids;
-    for (const std::wstring& piece : SplitString(AnsiToWide(TextValue(value, key)), L",")) {
-        std::string narrow(piece.size() * 2 + 1, '\0');
-        const int n = WideCharToMultiByte(CP_ACP, 0, piece.c_str(), static_cast<int>(piece.size()), narrow.data(),
-                                          static_cast<int>(narrow.size()) - 1, nullptr, nullptr);
-        narrow.resize(static_cast<size_t>(n > 0 ? n : 0));
-        ids.push_back(static_cast<int32_t>(strtol(narrow.c_str(), nullptr, 16)));
-    }
+    for (const std::wstring& piece : SplitString(AnsiToWide(TextValue(value, key)), L","))
+        ids.push_back(static_cast<int32_t>(wcstol(piece.c_str(), nullptr, 16)));
     return ids;
 }
 

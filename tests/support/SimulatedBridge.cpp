@@ -3,10 +3,12 @@
 #include "support/SimulatedBridge.h"
 
 #include "device/BridgePeerCheck.h"
+#include "device/BridgeSockets.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -252,16 +254,8 @@ void SimulatedBridge::Run()
         zmq_pollitem_t items[] = {{requests.handle(), 0, ZMQ_POLLIN, 0}, {status.handle(), 0, ZMQ_POLLIN, 0}};
         zmq::poll(items, 2, std::chrono::milliseconds(2));
 
-        while (true) {
-            std::vector<std::string> frames;
-            zmq::message_t frame;
-            if (!requests.recv(frame, zmq::recv_flags::dontwait))
-                break;
-            frames.push_back(frame.to_string());
-            while (frame.more() && requests.recv(frame, zmq::recv_flags::none))
-                frames.push_back(frame.to_string());
+        for (std::vector<std::string>& frames : ReceiveWaitingMessages(requests, SIZE_MAX))
             OnRequest(std::move(frames));
-        }
         zmq::message_t subscription;
         while (status.recv(subscription, zmq::recv_flags::dontwait)) {
             const std::string text = subscription.to_string();
