@@ -136,27 +136,7 @@ void CVerticalLayoutExUI::SetChildVAlign(UINT iVAlign)
 
 int CVerticalLayoutExUI::FindSelectable(int iIndex, bool bForward) const
 {
-    const int count = GetCount();
-    if (count == 0)
-        return -1;
-    iIndex = std::clamp(iIndex, 0, count - 1);
-    auto selectable = [this](int i) {
-        CControlUI* c = GetItemAt(i);
-        return c->GetInterface(L"ListItem") && c->IsVisible() && c->IsEnabled();
-    };
-    if (bForward) {
-        for (int i = iIndex; i < count; ++i)
-            if (selectable(i))
-                return i;
-        return -1;
-    }
-    for (int i = iIndex; i >= 0; --i)
-        if (selectable(i))
-            return i;
-    for (int i = 0; i < count; ++i)
-        if (selectable(i))
-            return i;
-    return -1;
+    return FindSelectableItem(m_items, iIndex, bForward);
 }
 
 void CVerticalLayoutExUI::SetScrollStepSize(int nSize)
@@ -221,29 +201,7 @@ void CVerticalLayoutExUI::SetPos(RECT rc, bool bNeedInvalidate)
 
 void CVerticalLayoutExUI::SetFloatPos(int iIndex)
 {
-    CControlUI* c = GetItemAt(iIndex);
-    if (!c || !c->IsVisible() || !c->IsFloat())
-        return;
-    const SIZE xy = c->GetFixedXY();
-    const SIZE sz = {c->GetFixedWidth(), c->GetFixedHeight()};
-    const int W = m_rcItem.right - m_rcItem.left;
-    const int H = m_rcItem.bottom - m_rcItem.top;
-    const UINT align = c->GetFloatAlign();
-    RECT r;
-    if (align != 0) {
-        const int x = (align & UIFLOAT_HCENTER) ? (W - sz.cx) / 2 : (align & UIFLOAT_RIGHT) ? W - sz.cx : xy.cx;
-        const int y = (align & UIFLOAT_VCENTER) ? (H - sz.cy) / 2 : (align & UIFLOAT_BOTTOM) ? H - sz.cy : xy.cy;
-        r = {m_rcItem.left + x, m_rcItem.top + y, m_rcItem.left + x + sz.cx, m_rcItem.top + y + sz.cy};
-    } else {
-        const TPercentInfo p = c->GetFloatPercent();
-        const LONG baseX = xy.cx >= 0 ? m_rcItem.left : m_rcItem.right;
-        const LONG baseY = xy.cy >= 0 ? m_rcItem.top : m_rcItem.bottom;
-        r.left = baseX + static_cast<LONG>(W * p.left) + xy.cx;
-        r.right = baseX + static_cast<LONG>(W * p.right) + sz.cx + xy.cx;
-        r.top = baseY + static_cast<LONG>(H * p.top) + xy.cy;
-        r.bottom = baseY + static_cast<LONG>(H * p.bottom) + sz.cy + xy.cy;
-    }
-    c->SetPos(r, false);
+    PlaceFloatChild(GetItemAt(iIndex), m_rcItem);
 }
 
 void CVerticalLayoutExUI::Move(SIZE szOffset, bool bNeedInvalidate)

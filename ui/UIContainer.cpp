@@ -88,12 +88,12 @@ void CContainerUI::SetChildPadding(int p) { m_iChildPadding = p; NeedUpdate(); }
 void CContainerUI::SetChildAlign(UINT a) { m_iChildAlign = a; NeedUpdate(); }
 void CContainerUI::SetChildVAlign(UINT a) { m_iChildVAlign = a; NeedUpdate(); }
 
-int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
-    int count = GetCount();
+int FindSelectableItem(const CStdPtrArray& items, int iIndex, bool bForward) {
+    int count = items.GetSize();
     if (count == 0) return -1;
     iIndex = std::clamp(iIndex, 0, count - 1);
-    auto ok = [this](int i) {
-        CControlUI* c = GetItemAt(i);
+    auto ok = [&items](int i) {
+        CControlUI* c = static_cast<CControlUI*>(items[i]);
         return c->GetInterface(L"ListItem") && c->IsVisible() && c->IsEnabled();
     };
     if (bForward) {
@@ -104,6 +104,8 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
     for (int i = 0; i < count; ++i) if (ok(i)) return i;
     return -1;
 }
+
+int CContainerUI::FindSelectable(int iIndex, bool bForward) const { return FindSelectableItem(m_items, iIndex, bForward); }
 
 RECT CContainerUI::GetClientPos() const {
     RECT rc = ShrinkRect(m_rcItem, GetInset());
@@ -136,22 +138,21 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
     }
 }
 
-void CContainerUI::SetFloatPos(int iIndex) {
-    CControlUI* c = GetItemAt(iIndex);
+void PlaceFloatChild(CControlUI* c, const RECT& rcItem) {
     if (!c || !c->IsVisible() || !c->IsFloat()) return;
     SIZE xy = c->GetFixedXY();
     SIZE sz = {c->GetFixedWidth(), c->GetFixedHeight()};
-    int W = m_rcItem.right - m_rcItem.left, H = m_rcItem.bottom - m_rcItem.top;
+    int W = rcItem.right - rcItem.left, H = rcItem.bottom - rcItem.top;
     UINT align = c->GetFloatAlign();
     RECT r;
     if (align != 0) {
         int x = (align & UIFLOAT_HCENTER) ? (W - sz.cx) / 2 : (align & UIFLOAT_RIGHT) ? W - sz.cx : xy.cx;
         int y = (align & UIFLOAT_VCENTER) ? (H - sz.cy) / 2 : (align & UIFLOAT_BOTTOM) ? H - sz.cy : xy.cy;
-        r = {m_rcItem.left + x, m_rcItem.top + y, m_rcItem.left + x + sz.cx, m_rcItem.top + y + sz.cy};
+        r = {rcItem.left + x, rcItem.top + y, rcItem.left + x + sz.cx, rcItem.top + y + sz.cy};
     } else {
         TPercentInfo p = c->GetFloatPercent();
-        LONG baseX = xy.cx >= 0 ? m_rcItem.left : m_rcItem.right;
-        LONG baseY = xy.cy >= 0 ? m_rcItem.top : m_rcItem.bottom;
+        LONG baseX = xy.cx >= 0 ? rcItem.left : rcItem.right;
+        LONG baseY = xy.cy >= 0 ? rcItem.top : rcItem.bottom;
         r.left = baseX + static_cast<LONG>(W * p.left) + xy.cx;
         r.right = baseX + static_cast<LONG>(W * p.right) + sz.cx + xy.cx;
         r.top = baseY + static_cast<LONG>(H * p.top) + xy.cy;
@@ -159,6 +160,8 @@ void CContainerUI::SetFloatPos(int iIndex) {
     }
     c->SetPos(r, false);
 }
+
+void CContainerUI::SetFloatPos(int iIndex) { PlaceFloatChild(GetItemAt(iIndex), m_rcItem); }
 
 void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate) {
     CControlUI::Move(szOffset, bNeedInvalidate);

@@ -13,6 +13,12 @@ class CScrollBarUI;
 /// pStopControl was reached (painting stops there).
 bool PaintChildControls(HDC hDC, const RECT& rcPaint, const RECT& rcItem, const RECT& rcInner,
                         const CStdPtrArray& items, CControlUI* pStopControl);
+/// Places a visible floating child by its fixed position, size, float
+/// alignment and float percentages within rcItem; other children are left alone.
+void PlaceFloatChild(CControlUI* pControl, const RECT& rcItem);
+/// The nearest visible, enabled list item from iIndex on (or back, then from
+/// the start); -1 when there is none.
+int FindSelectableItem(const CStdPtrArray& items, int iIndex, bool bForward);
 
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
