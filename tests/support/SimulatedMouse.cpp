@@ -1,5 +1,7 @@
 #include "support/SimulatedMouse.h"
 
+#include "device/HidTransport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +13,8 @@ constexpr uint16_t Key(uint8_t command, uint8_t argument)
     return static_cast<uint16_t>(command << 8 | argument);
 }
 
-constexpr int kReportSize = 41;
-constexpr int kHeaderSize = 9;
+constexpr int kReportSize = kCommandReportSize;
+constexpr int kHeaderSize = kCommandReportSize - kCommandDataMax;  // ID, command header, length
 
 bool IsReadOnly(uint8_t command, uint8_t argument)
 {
