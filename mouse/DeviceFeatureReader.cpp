@@ -2,6 +2,7 @@
 // above the listed ones.
 #include "mouse/MouseConfig.h"
 
+#include "device/IniFile.h"
 #include "device/StringHelpers.h"
 
 #include <windows.h>
@@ -12,48 +13,13 @@
 
 namespace {
 
-class IniFile {
-public:
-    explicit IniFile(std::wstring path) : m_path(std::move(path)) {}
-
-    // A value as read (at most 259 characters); empty when missing.
-    std::wstring Text(const wchar_t* section, const std::wstring& key) const
-    {
-        wchar_t buffer[260] = {};
-        GetPrivateProfileStringW(section, key.c_str(), L"", buffer, 260, m_path.c_str());
-        return buffer;
-    }
-    int Number(const wchar_t* section, const std::wstring& key) const { return ParseLeadingNumber(Text(section, key)); }
-
-    // Leading blanks, an optional sign, then digits up to the first other
-    // character; an empty or non-numeric text is 0. Saturates at the int range.
-    static int ParseLeadingNumber(const std::wstring& text)
-    {
-        size_t i = 0;
-        while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
-            ++i;
-        bool negative = false;
-        if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-            negative = text[i++] == L'-';
-        long long value = 0;
-        for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-            value = std::min<long long>(value * 10 + (text[i] - L'0'), 1LL << 32);
-        if (negative)
-            value = -value;
-        return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-    }
-
-private:
-    std::wstring m_path;
-};
-
 // The DPI value of a gear text: its leading decimal digits; none when the text
 // does not start with a digit.
 std::optional<long long> GearValue(const std::wstring& text)
 {
     if (text.empty() || text[0] < L'0' || text[0] > L'9')
         return std::nullopt;
-    return IniFile::ParseLeadingNumber(text);
+    return LeadingInt(text);
 }
 
 void CopyVersion(wchar_t* target, size_t size, const std::wstring& value)
@@ -115,7 +81,7 @@ void MouseConfig::ReadDeviceFeature(const std::wstring& folder)
         const std::vector<std::wstring> parts = SplitString(ini.Text(chipSection.c_str(), std::to_wstring(n)), L",");
         std::wstring text = TrimSpaces(parts[0]);
         text.erase(std::remove(text.begin(), text.end(), L'\t'), text.end());
-        const int reg = parts.size() > 1 ? IniFile::ParseLeadingNumber(parts[1]) : 0;
+        const int reg = parts.size() > 1 ? LeadingInt(parts[1]) : 0;
         AddGear(text, reg, 0);
     }
     GenerateGears();

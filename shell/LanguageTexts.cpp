@@ -1,5 +1,7 @@
 #include "shell/LanguageTexts.h"
 
+#include "device/IniFile.h"
+
 #include <windows.h>
 
 #include <climits>
@@ -105,10 +107,7 @@ void LanguageFile::Clear()
 
 static std::wstring ReadKey(const wchar_t* section, const wchar_t* key, const std::wstring& path)
 {
-    std::vector<wchar_t> buffer(4096);
-    DWORD n = GetPrivateProfileStringW(section, key, L"", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                       path.c_str());
-    return std::wstring(buffer.data(), n);
+    return IniFile(path).Text(section, key, 4096);
 }
 
 void LanguageFile::Load(const std::wstring& path)

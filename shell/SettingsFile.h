@@ -1,28 +1,25 @@
 #pragma once
 // The application's own settings file res\Set.ini beside the executable:
 // decimal values written with "%d", read back from their leading digits.
+#include "device/IniFile.h"
+
 #include <string>
 
 // ProgramFolder() + "\res\Set.ini".
 std::wstring SettingsFilePath();
 
-class SettingsFile {
+class SettingsFile : public IniFile {
 public:
-    explicit SettingsFile(std::wstring path = SettingsFilePath());
-
-    const std::wstring& Path() const { return m_path; }
+    explicit SettingsFile(std::wstring path = SettingsFilePath()) : IniFile(std::move(path)) {}
 
     // A missing or empty key reads as 0 (texts as empty); nothing is written back.
-    int ReadInt(const wchar_t* section, const wchar_t* key) const;
-    std::wstring ReadText(const wchar_t* section, const wchar_t* key) const;
+    int ReadInt(const wchar_t* section, const wchar_t* key) const { return Number(section, key); }
+    std::wstring ReadText(const wchar_t* section, const wchar_t* key) const { return Text(section, key); }
 
     // A write to a missing file or section creates it.
-    bool WriteInt(const wchar_t* section, const wchar_t* key, int value) const;
-    bool WriteText(const wchar_t* section, const wchar_t* key, const std::wstring& value) const;
-
-private:
-    std::wstring m_path;
+    bool WriteInt(const wchar_t* section, const wchar_t* key, int value) const { return WriteNumber(section, key, value); }
+    bool WriteText(const wchar_t* section, const wchar_t* key, const std::wstring& value) const
+    {
+        return IniFile::WriteText(section, key, value);
+    }
 };
-
-// Leading decimal number of a text ("12abc" gives 12, "" and "abc" give 0).
-int LeadingInt(const std::wstring& text);

@@ -1,0 +1,28 @@
+#pragma once
+// An INI file read and written with the Windows profile functions: values are
+// decimal text, and a missing key reads as 0 or as empty text.
+#include <cstddef>
+#include <string>
+
+class IniFile {
+public:
+    explicit IniFile(std::wstring path) : m_path(std::move(path)) {}
+
+    const std::wstring& Path() const { return m_path; }
+
+    // A value as read, at most capacity - 1 characters; empty when missing.
+    std::wstring Text(const std::wstring& section, const std::wstring& key, size_t capacity = 260) const;
+    // The value's leading decimal number (LeadingInt); 0 when missing.
+    int Number(const std::wstring& section, const std::wstring& key) const;
+
+    // A write to a missing file or section creates it.
+    bool WriteText(const std::wstring& section, const std::wstring& key, const std::wstring& value) const;
+    bool WriteNumber(const std::wstring& section, const std::wstring& key, int value) const;
+
+private:
+    std::wstring m_path;
+};
+
+// Leading blanks, an optional sign, then the digits up to the first other
+// character ("12abc" gives 12, "" and "abc" give 0); saturates at the int range.
+int LeadingInt(const std::wstring& text);
