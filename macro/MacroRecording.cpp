@@ -1,0 +1,75 @@
+// The keyboard hooks of recording and of the step editor's key capture.
+#include "macro/MacroRecording.h"
+
+#include "macro/MacroPlatform.h"
+
+HWND g_MacroHookHwnd = nullptr;
+HWND g_MacroCaptureHwnd = nullptr;
+int32_t g_LastRecordedScanCode = 0;
+int32_t g_LastRecordedMessage = 0;
+int32_t g_LastRecordTime = 0;
+
+namespace {
+
+constexpr DWORD kTabScanCode = 15;
+constexpr DWORD kDroppedSysScanCode = 0x21D;
+constexpr DWORD kExtendedScanBase = 0xE000;
+constexpr UINT kTabKeyMessage = WM_USER + 1005;  // the main window's WM_Recording_KeyUp
+
+LRESULT PostAndSwallow(HWND target, int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code < 0)
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    const HookReport report =
+        TranslateHookEvent(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), kTabKeyMessage);
+    if (report.report && target)
+        PostMessageW(target, report.message, report.wParam, report.lParam);
+    return 1;
+}
+
+} // namespace
+
+HookReport TranslateHookEvent(WPARAM message, const KBDLLHOOKSTRUCT& event, UINT tabMessage)
+{
+    HookReport report;
+    if (message == WM_KEYDOWN && event.scanCode == kTabScanCode) {
+        report = {true, tabMessage, 0, static_cast<LPARAM>(kTabScanCode)};
+    } else if (message == WM_SYSKEYDOWN && event.scanCode == kDroppedSysScanCode) {
+        report.report = false;
+    } else {
+        const DWORD scan = (event.flags & LLKHF_EXTENDED) ? kExtendedScanBase + (event.scanCode & 0xFF) : event.scanCode;
+        report = {true, static_cast<UINT>(message), static_cast<WPARAM>(event.vkCode), static_cast<LPARAM>(scan)};
+    }
+    return report;
+}
+
+LRESULT CALLBACK MacroRecordHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    return PostAndSwallow(g_MacroHookHwnd, code, wParam, lParam);
+}
+
+LRESULT CALLBACK MacroCaptureHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    return PostAndSwallow(g_MacroCaptureHwnd, code, wParam, lParam);
+}
+
+HHOOK InstallMacroCaptureHook(HWND editor)
+{
+    g_MacroCaptureHwnd = editor;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, MacroCaptureHookProc, GetModuleHandleW(nullptr), 0);
+    if (!hook)
+        g_MacroCaptureHwnd = nullptr;
+    return hook;
+}
+
+void RemoveMacroCaptureHook(HHOOK hook)
+{
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    g_MacroCaptureHwnd = nullptr;
+}
+
+HHOOK MacroPlatform::InstallRecordHook()
+{
+    return SetWindowsHookExW(WH_KEYBOARD_LL, MacroRecordHookProc, GetModuleHandleW(nullptr), 0);
+}
