@@ -14,6 +14,9 @@ namespace {
 constexpr DWORD kTabScanCode = 15;
 constexpr DWORD kDroppedSysScanCode = 0x21D;
 constexpr DWORD kExtendedScanBase = 0xE000;
+// Right Shift comes without the extended flag; the key tables know it as
+// extended (0xE036), like the other right-hand modifiers.
+constexpr DWORD kRightShiftScanCode = 0x36;
 constexpr UINT kTabKeyMessage = WM_USER + 1005;  // the main window's WM_Recording_KeyUp
 
 LRESULT PostAndSwallow(HWND target, int code, WPARAM wParam, LPARAM lParam)
@@ -37,7 +40,8 @@ HookReport TranslateHookEvent(WPARAM message, const KBDLLHOOKSTRUCT& event, UINT
     } else if (message == WM_SYSKEYDOWN && event.scanCode == kDroppedSysScanCode) {
         report.report = false;
     } else {
-        const DWORD scan = (event.flags & LLKHF_EXTENDED) ? kExtendedScanBase + (event.scanCode & 0xFF) : event.scanCode;
+        const bool extended = (event.flags & LLKHF_EXTENDED) || event.scanCode == kRightShiftScanCode;
+        const DWORD scan = extended ? kExtendedScanBase + (event.scanCode & 0xFF) : event.scanCode;
         report = {true, static_cast<UINT>(message), static_cast<WPARAM>(event.vkCode), static_cast<LPARAM>(scan)};
     }
     return report;

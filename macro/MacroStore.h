@@ -213,7 +213,6 @@ private:
     bool ImportExchangeFile(const std::wstring& path, int position, HWND owner);
     bool ImportDatFile(const MacroFileChoice& choice, int position, HWND owner);
     void ShowImportError(HWND owner);
-    bool AppendRecordedStep(uint32_t scanCode, uint8_t usage, uint8_t state);
 
     MacroPlatform* m_platform = &WindowsMacroPlatform();
     std::wstring m_resetPath = kDefaultResetPath;

@@ -5,6 +5,9 @@ and the factory and first macro file of the macro page
 (res/MacroSkev/MacroDataReset/macroConfigReset.json,
 res/MacroSkev/MacroData/macroConfig.json).
 
+It also writes the sample exchange and legacy files of the macro tests
+(tests/macro/fixtures/Sample.Macro.Config, tests/macro/fixtures/Sample.dat).
+
 They are written exactly as the program writes them (indent 4, keys in byte
 order, CR LF line ends), so that a load and save leaves them unchanged. The
 files are committed; run this again after changing a macro here."""
@@ -108,3 +111,50 @@ write("MouseSkev/OtherKeyMac.json", {"MacroInfo": OTHER_KEYS})
 write("MouseSkev/ShortCutMac.json", {"MacroInfo": SHORT_CUTS})
 write("MacroSkev/MacroDataReset/macroConfigReset.json", FACTORY)
 write("MacroSkev/MacroData/macroConfig.json", FACTORY)
+
+
+# ---- Test fixtures ---------------------------------------------------------
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "macro", "fixtures")
+
+
+def write_fixture(name, text):
+    os.makedirs(FIXTURES, exist_ok=True)
+    with open(os.path.join(FIXTURES, name), "w", encoding="utf-8", newline="\r\n") as f:
+        f.write(text)
+
+
+# An exported group: no bindings, "bEncrypt" as an import leaves it.
+SHARED = {"GrpGuid": "7E4F1C2A-9B3D-4E5F-8A6B-1C2D3E4F5A6B", "GrpName": name("Shared"), "bEncrypt": 0,
+          "MacroInfo": [
+              macro("7E4F1C2A-9B3D-4E5F-8A6B-000000000001", "Hello", chord(SHIFT, KEY["H"]) + chord(KEY["I"])),
+              macro("7E4F1C2A-9B3D-4E5F-8A6B-000000000002", "Burst", clicks(3, 25), UNTIL_CLICK, 1),
+          ]}
+write_fixture("Sample.Macro.Config", json.dumps(SHARED, indent=4, sort_keys=True, ensure_ascii=False) + "\n")
+
+
+def dat_macro(title, rpt_type, mac_rpt, steps):
+    """The legacy image of a macro as its text of three-digit fields; steps:
+    (state, virtual key, x, y, delay)."""
+    image = bytearray(14283)
+    units = title.encode("utf-16-le")[:60]
+    image[0:len(units)] = units
+    image[60] = rpt_type
+    image[61:63] = mac_rpt.to_bytes(2, "little")
+    image[63:65] = len(steps).to_bytes(2, "little")
+    for k, (state, vk, x, y, delay) in enumerate(steps):
+        at = 81 + 8 * k
+        image[at] = state
+        image[at + 1] = vk
+        image[at + 2:at + 4] = x.to_bytes(2, "little")
+        image[at + 4:at + 6] = y.to_bytes(2, "little")
+        image[at + 6:at + 8] = delay.to_bytes(2, "little")
+    return "".join("%03d" % b for b in image)
+
+
+DAT = [
+    dat_macro("Hi", 0, 2, [(1, 0x48, 0, 0, 10000), (2, 0x48, 0, 0, 20), (1, 0x49, 0, 0, 20), (2, 0x49, 0, 0, 20)]),
+    dat_macro("Click", 1, 1, [(1, 0xF0, 0, 0, 30), (2, 0xF0, 0, 0, 30)]),
+]
+write_fixture("Sample.dat", "[Init]\nDAT_VER=3\n[Macros]\nmacroNum=%d\n" % len(DAT)
+              + "".join("%d=%s\n" % (i, text) for i, text in enumerate(DAT)))
