@@ -77,3 +77,9 @@ HHOOK MacroPlatform::InstallRecordHook()
 {
     return SetWindowsHookExW(WH_KEYBOARD_LL, MacroRecordHookProc, GetModuleHandleW(nullptr), 0);
 }
+
+void MacroPlatform::RemoveHook(HHOOK hook)
+{
+    if (hook)
+        UnhookWindowsHookEx(hook);
+}

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -60,12 +61,12 @@ int Measure(const std::string& what)
 {
     const Clock::time_point start = Clock::now();
     if (what == "raw") {
-        std::ifstream in(kFile, std::ios::binary);
+        std::ifstream in(std::filesystem::path(kFile), std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), {});
         const nlohmann::json doc = nlohmann::json::parse(text);
         text.clear();
         text.shrink_to_fit();
-        std::ofstream out(L"bench_raw.json", std::ios::binary);
+        std::ofstream out(std::filesystem::path(L"bench_raw.json"), std::ios::binary);
         out << doc.dump(4);
         out.close();
         std::printf("plain parse + dump:        %8.0f ms, peak %6.0f MiB\n", Ms(start), PeakMiB());

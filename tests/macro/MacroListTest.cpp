@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 using nlohmann::json;
@@ -112,7 +113,7 @@ TEST(MacroList, OversizedListIsRefusedWithoutReading)
 {
     TempFolder folder;
     {
-        std::ofstream out(folder.Path("huge.json"), std::ios::binary);
+        std::ofstream out(std::filesystem::path(folder.Path("huge.json")), std::ios::binary);
         out << "{\"MacroInfo\": [";
         out << std::string(MacroListLimits().maxBytes, ' ');
         out << "]}";
