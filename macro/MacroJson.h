@@ -48,11 +48,11 @@ nlohmann::json NewMacroObject(const MacroRecord& record);
 std::string MacroFileText(const nlohmann::json& doc);
 
 // Limits of each kind of macro file, sized to the largest legitimate file.
-// A macro takes about 140 KB and 3 000 values at indent 4 whatever its
-// length, since its arrays always hold 500 entries.
-JsonLimits MacroConfigLimits();    // macroConfig.json: stores of up to ~2 000 macros
-JsonLimits MacroExchangeLimits();  // *.Macro.Config: one group of up to ~400 macros
-JsonLimits MacroListLimits();      // ShortCutMac.json, OtherKeyMac.json
+// A macro takes about 115 KB and 3 020 values at indent 4 whatever its
+// length, since its arrays always hold 500 entries (1 000 macros: 112 MiB).
+JsonLimits MacroConfigLimits();    // macroConfig.json: 320 MiB, 8 M values (~2 600 macros)
+JsonLimits MacroExchangeLimits();  // *.Macro.Config: 64 MiB, 1.5 M values (one group of ~490 macros)
+JsonLimits MacroListLimits();      // ShortCutMac.json, OtherKeyMac.json: 4 MiB, 100 000 values
 
 // Writes text to path whole: a temporary file beside it, then replace; the
 // folder is created when missing. False when any step failed (the old file

@@ -16,6 +16,14 @@ void MacroStore::SetPaths(const std::wstring& configPath, const std::wstring& re
     m_resetPath = resetPath;
 }
 
+std::wstring TrimName(const std::wstring& name)
+{
+    const size_t first = name.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return L"";
+    return name.substr(first, name.find_last_not_of(L' ') - first + 1);
+}
+
 std::wstring MakeGuidString(MacroPlatform& platform)
 {
     GUID guid{};

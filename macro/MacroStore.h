@@ -220,6 +220,10 @@ private:
     bool m_saveBlocked = false;  // a damaged file could not be moved aside
 };
 
+// A group or macro name as the user typed it without the blanks (0x20) at
+// either end. Works on the UTF-16 text itself, so every character survives.
+std::wstring TrimName(const std::wstring& name);
+
 // A new GUID as upper-case 8-4-4-4-12 text without braces. Throws
 // std::runtime_error("generate guid failed!") when none can be made.
 std::wstring MakeGuidString(MacroPlatform& platform = WindowsMacroPlatform());

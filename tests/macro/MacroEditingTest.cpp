@@ -60,6 +60,24 @@ TEST(MacroEditing, UniqueNamesTakeTheFirstFreeNumber)
     }
 }
 
+TEST(MacroEditing, NamesAreTrimmedAsUtf16)
+{
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"  Macro  ", L"Macro"},
+        {L"宏 \xD83C\xDFAE ", L"宏 \xD83C\xDFAE"},
+        {L"\tTab\t", L"\tTab\t"},
+        {L"   ", L""},
+        {L"", L""},
+        {L"Ünïcødé", L"Ünïcødé"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimName(c.typed), c.name);
+}
+
 TEST(MacroEditing, NewGroupsGoAfterTheGroupAtTheIndex)
 {
     struct Case {
