@@ -120,6 +120,11 @@ IDS = {
         ("ImportErr", "The file could not be imported."),
     ],
 }
+# The version window's own buttons.
+IDS["OthersUI"] += [
+    ("Ver_Online", "Check connection"), ("Ver_Download", "Download version information"),
+    ("Ver_Show", "Show versions"),
+]
 SECTION_ORDER = ["WindowName", "FontName", "OthersUI", "MouseUI", "MacroUI", "MacroPopUI", "Mouse", "Macro",
                  "PadUI", "PublicLedUI", "KeyboardUI", "Controls"]
 PHRASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "language-phrases.txt")

@@ -1,5 +1,7 @@
 #include "shell/ModalBoxHook.h"
 
+#include "ui/UIWindow.h"
+
 #include <mutex>
 
 namespace {
@@ -31,8 +33,26 @@ int ShowPlainMessageBox(HWND owner, const std::wstring& text, const std::wstring
     request.owner = owner;
     request.title = caption;
     request.message = text;
-    request.layout = -1;
+    request.layout = kPlainBoxLayout;
     if (std::optional<int> answer = AnswerModalBoxByHook(request))
         return *answer;
     return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
+int ShowModalDialog(DuiLib::CWindowWnd& dialog)
+{
+    const HWND hwnd = dialog.GetHWND();
+    ModalBoxRequest request;
+    request.owner = GetWindow(hwnd, GW_OWNER);
+    request.layout = kDialogLayout;
+    request.window = hwnd;
+    wchar_t title[256] = {};
+    GetWindowTextW(hwnd, title, 256);
+    request.title = title;
+    if (std::optional<int> answer = AnswerModalBoxByHook(request)) {
+        if (IsWindow(hwnd))
+            SendMessageW(hwnd, WM_CLOSE, static_cast<WPARAM>(*answer), 0);
+        return *answer;
+    }
+    return static_cast<int>(dialog.ShowModal());
 }

@@ -8,14 +8,22 @@
 #include <optional>
 #include <string>
 
+namespace DuiLib {
+class CWindowWnd;
+}
+
 struct ModalBoxRequest {
     HWND owner = nullptr;
     std::wstring title;
     std::wstring message;
-    int layout = 0;              // the message box layout; -1 for a plain system box
+    int layout = 0;              // the message box layout; -1 for a plain system box, -2 for a dialog
     std::wstring confirmText;
     std::wstring cancelText;
+    HWND window = nullptr;       // a dialog: its open window (title in `title`)
 };
+
+constexpr int kPlainBoxLayout = -1;
+constexpr int kDialogLayout = -2;
 
 using ModalBoxHook = std::function<int(const ModalBoxRequest&)>;
 
@@ -26,3 +34,9 @@ std::optional<int> AnswerModalBoxByHook(const ModalBoxRequest& request);
 
 // MessageBoxW, answered by the hook when one is set.
 int ShowPlainMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+
+// Runs a created dialog modally and returns its close code. With a hook set,
+// the hook gets the open window instead of a modal loop (it may drive its
+// controls); a dialog still open afterwards is closed as a user closes it
+// (WM_CLOSE), and the hook's answer is the result.
+int ShowModalDialog(DuiLib::CWindowWnd& dialog);

@@ -4,25 +4,7 @@
 #include "shell/ModalBoxHook.h"
 #include "shell/WindowMessages.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
-
-// Boxes alive now (user-interface thread only).
-std::vector<CMsgWnd*>& LiveBoxes()
-{
-    static std::vector<CMsgWnd*> boxes;
-    return boxes;
-}
-
-// A window that failed during creation may already have deleted its object.
-void DeleteIfAlive(CMsgWnd* box)
-{
-    auto& boxes = LiveBoxes();
-    if (std::find(boxes.begin(), boxes.end(), box) != boxes.end())
-        delete box;
-}
 
 bool HasText(LPCTSTR text)
 {
@@ -41,26 +23,6 @@ const wchar_t* MsgWndLayoutFile(int layout)
     default:
         return L"msg2.xml";
     }
-}
-
-CMsgWnd::CMsgWnd()
-{
-    LiveBoxes().push_back(this);
-}
-
-CMsgWnd::~CMsgWnd()
-{
-    auto& boxes = LiveBoxes();
-    boxes.erase(std::remove(boxes.begin(), boxes.end(), this), boxes.end());
-}
-
-CMsgWnd* CMsgWnd::FromHandle(HWND hWnd)
-{
-    for (CMsgWnd* box : LiveBoxes()) {
-        if (hWnd && box->GetHWND() == hWnd)
-            return box;
-    }
-    return nullptr;
 }
 
 void CMsgWnd::OnFinalMessage(HWND hWnd)
@@ -176,7 +138,7 @@ int ShowModalMsgBox(HWND owner, LPCTSTR title, LPCTSTR message, int layout, LPCT
     box->m_layout = layout;
     if (!box->Create(owner, L"msgwnd", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                      CW_USEDEFAULT, CW_USEDEFAULT)) {
-        DeleteIfAlive(box);
+        CMsgWnd::DeleteIfAlive(box);
         return 0;
     }
     box->CenterWindow();
@@ -191,7 +153,7 @@ void ShowMsgBox(HWND owner, LPCTSTR title, LPCTSTR message, LPCTSTR, LPCTSTR can
     auto* box = new CMsgWnd();
     if (!box->Create(owner, L"msgwnd", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, CW_USEDEFAULT, CW_USEDEFAULT,
                      CW_USEDEFAULT, CW_USEDEFAULT)) {
-        DeleteIfAlive(box);
+        CMsgWnd::DeleteIfAlive(box);
         return;
     }
     box->CenterWindow();

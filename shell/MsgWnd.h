@@ -1,15 +1,16 @@
 #pragma once
 // CMsgWnd: the application's message box, a skinned popup with a title, a
 // message and up to two buttons.
+#include "shell/LiveWindows.h"
+
 #include "ui/UIlib.h"
 
 // Layout file of a box layout: 1 "msg.xml", 2 "msg3.xml", any other "msg2.xml".
 const wchar_t* MsgWndLayoutFile(int layout);
 
-class CMsgWnd : public WindowImplBase {
+class CMsgWnd : public WindowImplBase, public LiveWindows<CMsgWnd> {
 public:
-    CMsgWnd();
-    ~CMsgWnd() override;
+    CMsgWnd() = default;
 
     int m_kind = 0;           // 1 the no-device notice, 2 the wireless-not-connected notice
     int m_layout = 0;         // chooses the layout file
@@ -30,8 +31,6 @@ public:
     // The owner keeps a pointer to a box that deletes itself: the box clears
     // that pointer when it is gone.
     void WatchFromOwner(CMsgWnd** ownerSlot) { m_ownerSlot = ownerSlot; }
-    // The open box of a window handle, or null.
-    static CMsgWnd* FromHandle(HWND hWnd);
 
 protected:
     void OnFinalMessage(HWND hWnd) override;
