@@ -1,5 +1,6 @@
 #include "shell/CloseWnd.h"
 
+#include "shell/NamedHandlers.h"
 #include "shell/WindowMessages.h"
 
 CCloseWnd::CCloseWnd(int choice, int remind) : m_choice(choice), m_remind(remind)
@@ -77,23 +78,13 @@ void CCloseWnd::Cancel()
 
 void CCloseWnd::OnClick(TNotifyUI& msg)
 {
-    static const struct {
-        const wchar_t* name;
-        void (CCloseWnd::*handler)();
-    } kClicks[] = {
+    static const NamedHandler<CCloseWnd> kClicks[] = {
         {L"btn_close", &CCloseWnd::Cancel},      {L"Minimize", &CCloseWnd::ChooseMinimize},
         {L"Exit", &CCloseWnd::ChooseExit},       {L"NotRemindAgain", &CCloseWnd::ToggleNotRemind},
         {L"OkButton", &CCloseWnd::Confirm},      {L"CancelButton", &CCloseWnd::Cancel},
     };
-    if (!msg.pSender)
-        return;
-    const CDuiString name = msg.pSender->GetName();
-    for (const auto& click : kClicks) {
-        if (name == click.name) {
-            (this->*click.handler)();
-            return;
-        }
-    }
+    if (msg.pSender)
+        CallNamedHandler(*this, kClicks, msg.pSender->GetName());
 }
 
 // The owner hears once that the dialog goes, with the dialog's identity, so

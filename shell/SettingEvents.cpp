@@ -1,6 +1,7 @@
 // What the settings window does with its notifications.
 #include "shell/SettingWnd.h"
 
+#include "shell/NamedHandlers.h"
 #include "shell/SettingRules.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellOpen.h"
@@ -97,10 +98,7 @@ void Setting::OnLiftOff()
 
 void Setting::OnClickNamed(const CDuiString& name)
 {
-    static const struct {
-        const wchar_t* name;
-        void (Setting::*handler)();
-    } kClicks[] = {
+    static const NamedHandler<Setting> kClicks[] = {
         {L"btn_close", &Setting::OnCloseButton},
         {L"Minimize", &Setting::OnMinimize},
         {L"Exit", &Setting::OnExit},
@@ -114,13 +112,7 @@ void Setting::OnClickNamed(const CDuiString& name)
         {L"opt_lightmode", &Setting::OnLightMode},
         {L"btn_update", &Setting::OnUpdate},
     };
-    for (const auto& click : kClicks) {
-        if (name == click.name) {
-            (this->*click.handler)();
-            return;
-        }
-    }
-    if (name.Find(L"link_") >= 0)
+    if (!CallNamedHandler(*this, kClicks, name) && name.Find(L"link_") >= 0)
         OpenLink(name);
 }
 

@@ -4,6 +4,7 @@
 #include "shell/HttpDownload.h"
 #include "shell/InternetCheck.h"
 #include "shell/ModalBoxHook.h"
+#include "shell/NamedHandlers.h"
 #include "shell/SettingRules.h"
 #include "shell/ShellOpen.h"
 #include "shell/VersionFiles.h"
@@ -68,24 +69,14 @@ void SoftVersion::OnFinalMessage(HWND hWnd)
 
 void SoftVersion::OnClick(TNotifyUI& msg)
 {
-    static const struct {
-        const wchar_t* name;
-        void (SoftVersion::*handler)();
-    } kClicks[] = {
+    static const NamedHandler<SoftVersion> kClicks[] = {
         {L"closebtn", &SoftVersion::CloseWindow},         {L"btn_Online", &SoftVersion::CheckOnline},
         {L"btn_DownVersion", &SoftVersion::DownloadVersion}, {L"btn_IndexVersion", &SoftVersion::ShowVersions},
         {L"btn_StartUpdata", &SoftVersion::StartUpgrade}, {L"btn_TempBtn", &SoftVersion::TestDownload},
         {L"btn_OpenPdf", &SoftVersion::OpenDocument},
     };
-    if (!msg.pSender)
-        return;
-    const CDuiString name = msg.pSender->GetName();
-    for (const auto& click : kClicks) {
-        if (name == click.name) {
-            (this->*click.handler)();
-            return;
-        }
-    }
+    if (msg.pSender)
+        CallNamedHandler(*this, kClicks, msg.pSender->GetName());
 }
 
 void SoftVersion::Tell(const wchar_t* text)
