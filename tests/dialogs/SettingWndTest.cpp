@@ -81,6 +81,8 @@ protected:
         PumpMessagesUntil([&] { return !setting->m_setIniPath.empty() && setting->m_mainWnd != nullptr; });
         return setting;
     }
+    // Shows a page of the window as its tab button does.
+    void ShowPage(Setting* s, const wchar_t* tab) { ASSERT_TRUE(UITestDriver(s->m_pm).Click(tab)) << tab; }
     std::wstring Text(Setting* s, const wchar_t* name) { return s->m_pm.FindControl(name)->GetText().str(); }
     bool Selected(Setting* s, const wchar_t* name)
     {
@@ -157,6 +159,7 @@ TEST_F(SettingWndTest, ChipRowsAndLiftOffCaptions)
     for (const Case& c : cases) {
         Setting* s = Open(c.chip);
         ASSERT_NE(s, nullptr);
+        ShowPage(s, L"opt_more");
         EXPECT_EQ(Visible(s, L"StraightLine_Ver"), c.straight) << c.chip;
         EXPECT_EQ(Visible(s, L"RippleCtrl_Ver"), c.ripple) << c.chip;
         EXPECT_EQ(Visible(s, L"LODHeight_Ver"), c.liftOff) << c.chip;
@@ -171,6 +174,7 @@ TEST_F(SettingWndTest, TypedSleepTimesAreKeptInRange)
 {
     Setting* s = Open();
     ASSERT_NE(s, nullptr);
+    ShowPage(s, L"opt_more");
     UITestDriver driver(s->m_pm);
     struct Case {
         const wchar_t* typed;
@@ -197,6 +201,7 @@ TEST_F(SettingWndTest, SliderWritesEveryMoveAndTellsOnlyOnRelease)
 {
     Setting* s = Open();
     ASSERT_NE(s, nullptr);
+    ShowPage(s, L"opt_more");
     UITestDriver driver(s->m_pm);
     ASSERT_TRUE(driver.SetSliderValue(L"Slider_Sleep_Time", 20, true));
     EXPECT_EQ(Stored(L"SleepTime"), 20);
@@ -252,6 +257,7 @@ TEST_F(SettingWndTest, ChoicesReachTheOwner)
     UITestDriver driver(s->m_pm);
 
     ASSERT_TRUE(driver.Click(L"Minimize"));
+    ShowPage(s, L"opt_more");
     ASSERT_TRUE(driver.Select(L"intell_save_power", false));
     ASSERT_TRUE(driver.Select(L"RippleControlEn", false));
     ASSERT_TRUE(driver.Click(L"LODHeight1"));
@@ -263,6 +269,7 @@ TEST_F(SettingWndTest, ChoicesReachTheOwner)
     };
     EXPECT_EQ(owner.messages, sent);
     owner.messages.clear();
+    ShowPage(s, L"opt_routine");
     ASSERT_TRUE(driver.Click(L"RemindAgain"));
     PumpMessagesUntil([&] { return !owner.messages.empty(); });  // the remind flag is posted
     EXPECT_EQ(owner.messages, (std::vector<Message>{{WM_SetCloseConfig, static_cast<WPARAM>(-1), 1, {}}}));
@@ -280,6 +287,7 @@ TEST_F(SettingWndTest, AThirdLiftOffChoiceKeepsTheValue)
 {
     Setting* s = Open();
     ASSERT_NE(s, nullptr);
+    ShowPage(s, L"opt_more");
     auto* row = dynamic_cast<CContainerUI*>(s->m_pm.FindControl(L"LODHeight_Ver"));
     auto* third = new COptionUI();
     third->SetName(L"LODHeight3");
@@ -343,7 +351,11 @@ TEST_F(SettingWndTest, EveryWayOutTellsTheOwnerOnce)
             DestroyWindow(s.GetHWND());  // as the owner does on the message
         },
         [](Setting& s) { SendMessageW(s.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0); },
-        [](Setting& s) { UITestDriver(s.m_pm).Click(L"btn_update"); },
+        [](Setting& s) {
+            UITestDriver driver(s.m_pm);
+            driver.Click(L"opt_about");
+            driver.Click(L"btn_update");
+        },
     };
     for (const auto& way : ways) {
         owner.messages.clear();

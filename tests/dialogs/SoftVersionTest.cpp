@@ -111,8 +111,10 @@ TEST_F(SoftVersionTest, DownloadToFolderWritesExactlyWhatCame)
     EXPECT_EQ(target, folder.File(L"123\\data.bin"));
     ASSERT_TRUE(Exists(L"123\\data.bin"));
     EXPECT_EQ(Size(L"123\\data.bin"), 1300u);
-    std::ifstream in(folder.Path() / L"123" / L"data.bin", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+    {
+        std::ifstream in(folder.Path() / L"123" / L"data.bin", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+    }
 
     // A missing file, or a name that is not a plain file name, leaves nothing.
     EXPECT_EQ(window->DownloadToFolder(server.Address("/files/gone.bin"), folder.File(L"123\\")), L"");
