@@ -1,4 +1,4 @@
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "device/IniFile.h"
+#include "base/IniFile.h"
 
 #include <windows.h>
 

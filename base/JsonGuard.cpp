@@ -1,4 +1,4 @@
-#include "device/JsonGuard.h"
+#include "base/JsonGuard.h"
 
 #include <windows.h>
 
