@@ -1,11 +1,18 @@
-# mouse_subsystem(<folder> DEPENDS <targets...>)
-# A static library from every .cpp of the folder (an interface library while it
-# has none), with the repository root on the include path so headers are
-# included as "device/...", "ui/...".
+# mouse_subsystem(<name> [FOLDER <folder>] DEPENDS <targets...>)
+# A static library from the .cpp and .c files directly in the folder (default:
+# the folder of the same name). Subfolders are not included: a subfolder that
+# holds a library is a target of its own. While the folder has no sources (or
+# does not exist yet) the target is an interface library, so that a target can
+# be declared, and depended upon, before its first file is written. The
+# repository root is on the include path: headers are included as
+# "device/...", "ui/...".
 function(mouse_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
-       "${CMAKE_SOURCE_DIR}/${name}/*.cpp" "${CMAKE_SOURCE_DIR}/${name}/*.c")
+  cmake_parse_arguments(ARG "" "FOLDER" "DEPENDS" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${name})
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/${ARG_FOLDER}/*.cpp" "${CMAKE_SOURCE_DIR}/${ARG_FOLDER}/*.c")
   if(_sources)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

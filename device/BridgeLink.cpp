@@ -1,12 +1,13 @@
 // zmq.hpp first: it brings winsock2.h, which must come before windows.h.
 #include "device/BridgeSockets.h"
 #include "device/HidTransport.h"
-#include "device/JsonGuard.h"
 
 #include "device/BridgeLink.h"
-#include "device/StringHelpers.h"
+#include "base/JsonGuard.h"
+#include "base/StringHelpers.h"
+#include "base/Trace.h"
 #include "device/BridgePeerCheck.h"
-#include "device/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,16 +59,6 @@ std::thread g_listener;
 std::atomic<uint64_t> g_turns{0};
 std::atomic<uint64_t> g_droppedMalformed{0};
 std::atomic<uint64_t> g_droppedUntrusted{0};
-
-void Trace(const std::wstring& text)
-{
-    OutputDebugStringW(text.c_str());
-}
-
-void Trace(const std::string& text)
-{
-    OutputDebugStringA(text.c_str());
-}
 
 // A heap copy that travels in WM_BridgeStatus's wParam (TakeBridgeStatusText).
 WPARAM NewStatusText(const std::string& data)

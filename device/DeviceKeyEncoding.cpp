@@ -35,7 +35,7 @@ int32_t SendMacroKey(uint8_t mode, const MacroData& deviceMacro)
     HidMailbox& box = g_HidMailbox;
     box.keyEncoding = {kKeyClassMacro, mode, box.keyIndex, 0};
     MailboxWrite();
-    box.command = 8;  // macroIndex shares keyIndex's byte: the button's slot
+    box.command = kCmdMacro;  // macroIndex shares keyIndex's byte: the button's slot
     box.macroData = deviceMacro;
     return deviceMacro.num == 0 ? 0 : 1;
 }

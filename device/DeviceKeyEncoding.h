@@ -3,6 +3,7 @@
 // 4-byte encoding the device stores per button.
 #include "macro/MacroData.h"
 #include "macro/MacroRecord.h"
+#include "mouse/MouseConfig.h"
 
 #include <array>
 #include <cstdint>
@@ -18,9 +19,9 @@ constexpr KeyFunctionCode kKeyCodeFirstBuiltInMacro = 100;
 constexpr KeyFunctionCode kKeyCodeFireMacro = 102;
 constexpr KeyFunctionCode kKeyCodeFirstShortCutMacro = 103;
 constexpr KeyFunctionCode kKeyCodeLastBuiltInMacro = 110;
-constexpr KeyFunctionCode kKeyCodeFirstUserMacro = 120;
-constexpr KeyFunctionCode kKeyCodeLastUserMacro = 259;
-constexpr KeyFunctionCode kKeyCodeFirstKeyboardKey = 260;
+constexpr KeyFunctionCode kKeyCodeFirstUserMacro = kFirstMacroCode;
+constexpr KeyFunctionCode kKeyCodeLastUserMacro = kFirstKeyboardCode - 1;
+constexpr KeyFunctionCode kKeyCodeFirstKeyboardKey = kFirstKeyboardCode;
 
 // [class, value, value 2, 0]
 using DeviceKeyEncoding = std::array<uint8_t, 4>;

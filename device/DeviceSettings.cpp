@@ -1,5 +1,6 @@
 #include "device/DeviceSettings.h"
 
+#include "base/Trace.h"
 #include "device/BridgeState.h"
 #include "device/HidMailbox.h"
 #include "macro/MacroStore.h"
@@ -78,8 +79,44 @@ void DeviceSettings::LoadFromConfig(const MouseConfig& source, const MacroStore&
         return;
     }
     const MouseConfig& config = source;
-    const bool bridge = BridgeMode();
+    LoadPower(config);
+    groups = &store.m_groups;
+    profile = static_cast<uint8_t>(config.curporfile);
+    LoadKeys(config);
+    LoadReportRates(config);
+    LoadDpiStages(config);
+    LoadLighting(config);
+    std::copy(std::begin(config.profileSyncIds), std::end(config.profileSyncIds), std::begin(syncId));
+}
 
+int32_t DeviceSettings::WriteSetting(int32_t type, uint8_t p, int32_t sub)
+{
+    HidExchangeGuard exchange(HidExchangeLock());
+    HidMailbox& box = g_HidMailbox;
+    box.command = static_cast<uint8_t>(type);
+    const bool profileData = p < kProfiles;   // per-profile tables of the image
+
+    bool filled = false;
+    switch (type) {
+    case kCmdSettings: filled = FillDeviceSetting(box, p, sub); break;
+    case kCmdReportRate: filled = profileData && FillReportRate(box, p); break;
+    case kCmdKeyBank0:
+    case kCmdKeyBank1: filled = profileData && FillKey(box, type, p); break;
+    case kCmdDpiStages: filled = profileData && FillDpiStages(box, p); break;
+    case kCmdDpiColours: filled = profileData && FillDpiColours(box, p); break;
+    case kCmdLighting: filled = profileData && FillLighting(box, p); break;
+    case kCmdMisc: filled = FillMisc(box, sub); break;
+    default: break;   // 8: macros go with their keys; other types send nothing
+    }
+    if (!filled)
+        return 0;
+    return MailboxWrite() == 1 ? 1 : 0;
+}
+
+// --- Power, sensor and profile settings (command 2) and motion wake (10) ----
+
+void DeviceSettings::LoadPower(const MouseConfig& config)
+{
     const SensorPowerSettings& power = config.power;
     savePowerSelect = power.SavePowerSelect;
     sleepMinutes = power.SleepTime;
@@ -90,13 +127,46 @@ void DeviceSettings::LoadFromConfig(const MouseConfig& source, const MacroStore&
     rippleControl = power.RippleCtrlEn;
     sensorFlags = static_cast<uint8_t>(power.StraightLineCorrectEn + 2 * power.RippleCtrlEn + 128 * power.SmoothLineEn);
     liftOffCode = LiftOffCodeFor(config.chip, power.LODHeight);
+}
 
-    groups = &store.m_groups;
-    profile = static_cast<uint8_t>(config.curporfile);
+bool DeviceSettings::FillDeviceSetting(HidMailbox& box, uint8_t p, int32_t sub) const
+{
+    if (sub < kSettingSyncId || sub > kSettingLiftOff || (sub == kSettingSyncId && p >= kSyncIdCount))
+        return false;   // no such setting: nothing is sent
+    box.profileIndex = p;
+    box.subCommand = static_cast<uint8_t>(sub);
+    if (sub == kSettingSyncId)
+        box.syncIds[p] = syncId[p];
+    else if (sub == kSettingSleepTime)
+        box.sleepSeconds = static_cast<uint16_t>(sleepMinutes * 60);
+    else if (sub == kSettingPowerDown)
+        box.powerDownSeconds = static_cast<uint16_t>(powerDownMinutes * 60);
+    else if (sub == kSettingSensor)
+        box.sensorFlags = sensorFlags;
+    else if (sub == kSettingLiftOff)
+        box.liftOffCode = static_cast<uint8_t>(liftOffCode);
+    return true;
+}
 
+bool DeviceSettings::FillMisc(HidMailbox& box, int32_t sub) const
+{
+    if (sub == kMiscKeyCount)
+        box.miscValue1 = static_cast<uint8_t>(maxKeyCount);
+    else if (sub == kMiscMotionWake)
+        box.miscValue6 = static_cast<uint8_t>(motionWake);
+    else
+        return false;
+    box.subCommand = static_cast<uint8_t>(sub);
+    return true;
+}
+
+// --- Keys (commands 4 and 5) --------------------------------------------------
+
+void DeviceSettings::LoadKeys(const MouseConfig& config)
+{
     // Over the bridge the device cannot take user macros: the buttons get
     // their default functions, in this image only.
-    const bool substitute = bridge && bridgeSubstitute != 0;
+    const bool substitute = BridgeMode() && bridgeSubstitute != 0;
     int32_t codes[kProfiles * kButtons] = {};
     for (int p = 0; p < kProfiles; ++p) {
         for (const auto& [name, binding] : config.keyMaps[static_cast<size_t>(p)]) {
@@ -133,44 +203,26 @@ void DeviceSettings::LoadFromConfig(const MouseConfig& source, const MacroStore&
                 currentKeyIndex = h;
         }
     }
+    for (int p = 0; p < kProfiles; ++p)
+        fireDelay[p] = config.adv[p].firevalue;
+}
 
-    ledModeCodes.clear();
-    for (const auto& [mode, code] : config.feature.ledModeCodes)
-        ledModeCodes[mode] = static_cast<uint8_t>(code);
-    ledCodeMask = config.feature.ledModeMask;
-
-    for (int p = 0; p < kProfiles; ++p) {
-        const MouseAdvSetting& adv = config.adv[p];
-        stageOfProfile[p] = static_cast<uint8_t>(adv.cruseldpi);
-        rateCodeOfProfile[p] = static_cast<uint8_t>(ReportRateToDeviceCode(bridge ? 0 : adv.rateusbvalue));
-        fireDelay[p] = adv.firevalue;
-
-        const int mode = config.led[p][0].curselmode;
-        if (const auto it = ledModeCodes.find(mode); it != ledModeCodes.end())
-            effectCodeOfProfile[p] = static_cast<uint8_t>(it->second | (savePowerSelect * 64));
-        if (mode >= 0 && mode < kLedModeCount) {
-            const MouseLedSetting& block = config.led[p][mode];
-            brightnessCode[p] = 6 - block.brightnessvalue;
-            frequency[p] = static_cast<uint8_t>(block.frequencyvalue);
-            direction[p] = block.directionsel;
-            ledColourMask[p] = 0;
-            for (int k = 0; k < kLedColours; ++k) {
-                const LedColorSlot& slot = block.colours[static_cast<size_t>(k)];
-                ledColour[k][p] = DeviceColour(slot.colour);
-                if (slot.enabled)
-                    ledColourMask[p] |= static_cast<uint8_t>(1u << k);
-            }
-        }
-
-        for (int k = 0; k < kStages; ++k) {
-            const DpiSlot& slot = adv.slots[static_cast<size_t>(k)];
-            stageRegister[k][p] = LookUp(config.feature.gearRegister, slot.gearIndex);
-            stageRange[k][p] = LookUp(config.feature.gearMultiplier, slot.gearIndex);
-            stageEnabled[k][p] = slot.enabled;
-            stageColour[k][p] = DeviceColour(slot.colour);
-        }
+bool DeviceSettings::FillKey(HidMailbox& box, int32_t type, uint8_t p)
+{
+    if (currentKeyIndex < 0 || currentKeyIndex >= kButtons)
+        return false;
+    if (type == kCmdKeyBank0) {
+        if (currentKeyIndex > 11)
+            return false;
+        box.keyIndex = static_cast<uint8_t>(currentKeyIndex);
+        box.keyBank = 0;
+    } else {
+        box.keyIndex = currentKeyIndex == 18 ? 0 : 1;
+        box.keyBank = 1;
     }
-    std::copy(std::begin(config.profileSyncIds), std::end(config.profileSyncIds), std::begin(syncId));
+    box.keyEncoding = {};
+    EncodeKeyFunction(keyCode[p][currentKeyIndex], p);
+    return true;
 }
 
 int32_t DeviceSettings::EncodeKeyFunction(int32_t code, uint8_t p)
@@ -193,99 +245,104 @@ int32_t DeviceSettings::EncodeKeyFunction(int32_t code, uint8_t p)
     return result;
 }
 
-int32_t DeviceSettings::WriteSetting(int32_t type, uint8_t p, int32_t sub)
-{
-    HidExchangeGuard exchange(HidExchangeLock());
-    HidMailbox& box = g_HidMailbox;
-    box.command = static_cast<uint8_t>(type);
-    const bool profileData = p < kProfiles;   // per-profile tables of the image
+// --- Report rate (command 3) ---------------------------------------------------
 
-    switch (type) {
-    case 2:
-        if (sub < 1 || sub > 6 || (sub == 1 && p >= 4))
-            return 0;   // no such setting: nothing is sent
-        box.profileIndex = p;
-        box.subCommand = static_cast<uint8_t>(sub);
-        if (sub == 1)
-            box.syncIds[p] = syncId[p];
-        else if (sub == 3)
-            box.sleepSeconds = static_cast<uint16_t>(sleepMinutes * 60);
-        else if (sub == 4)
-            box.powerDownSeconds = static_cast<uint16_t>(powerDownMinutes * 60);
-        else if (sub == 5)
-            box.sensorFlags = sensorFlags;
-        else if (sub == 6)
-            box.liftOffCode = static_cast<uint8_t>(liftOffCode);
-        break;
-    case 3:
-        if (!profileData)
-            return 0;
-        box.rateCode = rateCodeOfProfile[p];
-        break;
-    case 4:
-    case 5:
-        if (!profileData || currentKeyIndex < 0 || currentKeyIndex >= kButtons)
-            return 0;
-        if (type == 4) {
-            if (currentKeyIndex > 11)
-                return 0;
-            box.keyIndex = static_cast<uint8_t>(currentKeyIndex);
-            box.keyBank = 0;
-        } else {
-            box.keyIndex = currentKeyIndex == 18 ? 0 : 1;
-            box.keyBank = 1;
-        }
-        box.keyEncoding = {};
-        EncodeKeyFunction(keyCode[p][currentKeyIndex], p);
-        break;
-    case 6: {
-        if (!profileData)
-            return 0;
-        box.dpiStage = static_cast<uint8_t>(stageOfProfile[p] + 1);
-        box.dpiEnabledMask = 0;
-        box.dpiRangeBits = 0;
-        for (int k = 0; k < kStages; ++k) {
-            if (stageEnabled[k][p])
-                box.dpiEnabledMask |= static_cast<uint8_t>(1u << k);
-            box.dpiValues[k] = static_cast<uint32_t>(stageRegister[k][p]);
-            // two bits per stage: larger codes would spill into the next stage
-            const uint32_t range = static_cast<uint32_t>(std::clamp(stageRange[k][p], 0, 3));
-            box.dpiRangeBits |= range << (2 * k);
-        }
-        break;
-    }
-    case 7:
-        if (!profileData)
-            return 0;
-        for (int k = 0; k < kStages; ++k)
-            box.dpiColours[k] = stageColour[k][p];
-        break;
-    case 9:
-        if (!profileData)
-            return 0;
-        box.effectCode = effectCodeOfProfile[p];
-        box.effectParams[0] = frequency[p];
-        box.effectParams[1] = static_cast<uint8_t>(direction[p]);
-        box.effectParams[2] = static_cast<uint8_t>(brightnessCode[p]);
-        box.effectParams[3] = ledColourMask[p];
-        box.ledCodeMask = ledCodeMask;
-        for (int k = 0; k < kLedColours; ++k)
-            box.effectColours[k] = ledColour[k][p];
-        break;
-    case 10:
-        if (sub == 1)
-            box.miscValue1 = static_cast<uint8_t>(maxKeyCount);
-        else if (sub == 6)
-            box.miscValue6 = static_cast<uint8_t>(motionWake);
-        else
-            return 0;
-        box.subCommand = static_cast<uint8_t>(sub);
-        break;
-    default:
-        return 0;   // 8: macros go with their keys; other types send nothing
-    }
-    return MailboxWrite() == 1 ? 1 : 0;
+void DeviceSettings::LoadReportRates(const MouseConfig& config)
+{
+    const bool bridge = BridgeMode();
+    for (int p = 0; p < kProfiles; ++p)
+        rateCodeOfProfile[p] = static_cast<uint8_t>(ReportRateToDeviceCode(bridge ? 0 : config.adv[p].rateusbvalue));
 }
+
+bool DeviceSettings::FillReportRate(HidMailbox& box, uint8_t p) const
+{
+    box.rateCode = rateCodeOfProfile[p];
+    return true;
+}
+
+// --- DPI stages and their colours (commands 6 and 7) --------------------------
+
+void DeviceSettings::LoadDpiStages(const MouseConfig& config)
+{
+    for (int p = 0; p < kProfiles; ++p) {
+        const MouseAdvSetting& adv = config.adv[p];
+        stageOfProfile[p] = static_cast<uint8_t>(adv.cruseldpi);
+        for (int k = 0; k < kStages; ++k) {
+            const DpiSlot& slot = adv.slots[static_cast<size_t>(k)];
+            stageRegister[k][p] = LookUp(config.feature.gearRegister, slot.gearIndex);
+            stageRange[k][p] = LookUp(config.feature.gearMultiplier, slot.gearIndex);
+            stageEnabled[k][p] = slot.enabled;
+            stageColour[k][p] = DeviceColour(slot.colour);
+        }
+    }
+}
+
+bool DeviceSettings::FillDpiStages(HidMailbox& box, uint8_t p) const
+{
+    box.dpiStage = static_cast<uint8_t>(stageOfProfile[p] + 1);
+    box.dpiEnabledMask = 0;
+    box.dpiRangeBits = 0;
+    for (int k = 0; k < kStages; ++k) {
+        if (stageEnabled[k][p])
+            box.dpiEnabledMask |= static_cast<uint8_t>(1u << k);
+        box.dpiValues[k] = static_cast<uint32_t>(stageRegister[k][p]);
+        // two bits per stage: larger codes would spill into the next stage
+        const uint32_t range = static_cast<uint32_t>(std::clamp(stageRange[k][p], 0, 3));
+        box.dpiRangeBits |= range << (2 * k);
+    }
+    return true;
+}
+
+bool DeviceSettings::FillDpiColours(HidMailbox& box, uint8_t p) const
+{
+    for (int k = 0; k < kStages; ++k)
+        box.dpiColours[k] = stageColour[k][p];
+    return true;
+}
+
+// --- Lighting (command 9) -------------------------------------------------------
+
+void DeviceSettings::LoadLighting(const MouseConfig& config)
+{
+    ledModeCodes.clear();
+    for (const auto& [mode, code] : config.feature.ledModeCodes)
+        ledModeCodes[mode] = static_cast<uint8_t>(code);
+    ledCodeMask = config.feature.ledModeMask;
+
+    for (int p = 0; p < kProfiles; ++p) {
+        const int mode = config.led[p][0].curselmode;
+        if (const auto it = ledModeCodes.find(mode); it != ledModeCodes.end())
+            effectCodeOfProfile[p] = static_cast<uint8_t>(it->second | (savePowerSelect * 64));
+        if (mode < 0 || mode >= kLedModeCount)
+            continue;
+        const MouseLedSetting& block = config.led[p][mode];
+        brightnessCode[p] = 6 - block.brightnessvalue;
+        frequency[p] = static_cast<uint8_t>(block.frequencyvalue);
+        direction[p] = block.directionsel;
+        ledColourMask[p] = 0;
+        for (int k = 0; k < kLedColours; ++k) {
+            const LedColorSlot& slot = block.colours[static_cast<size_t>(k)];
+            ledColour[k][p] = DeviceColour(slot.colour);
+            if (slot.enabled)
+                ledColourMask[p] |= static_cast<uint8_t>(1u << k);
+        }
+    }
+}
+
+bool DeviceSettings::FillLighting(HidMailbox& box, uint8_t p) const
+{
+    box.effectCode = effectCodeOfProfile[p];
+    box.effectParams[0] = frequency[p];
+    box.effectParams[1] = static_cast<uint8_t>(direction[p]);
+    box.effectParams[2] = static_cast<uint8_t>(brightnessCode[p]);
+    box.effectParams[3] = ledColourMask[p];
+    box.ledCodeMask = ledCodeMask;
+    for (int k = 0; k < kLedColours; ++k)
+        box.effectColours[k] = ledColour[k][p];
+    return true;
+}
+
+// --- Whole runs -------------------------------------------------------------------
 
 void DeviceSettings::RepeatWrite(int32_t type, int32_t sub)
 {
@@ -301,30 +358,30 @@ void DeviceSettings::WriteKeys(bool skipUserMacros)
         if (skipUserMacros && currentKeyIndex >= 0 && profile < kProfiles &&
             IsUserMacro(keyCode[profile][currentKeyIndex]))
             continue;
-        RepeatWrite(4, 0);
+        RepeatWrite(kCmdKeyBank0, 0);
     }
 }
 
 void DeviceSettings::ApplyAll()
 {
-    OutputDebugStringW(L"InitApply应用应用应用应用应用应用应用应用应用应用。。。。\n");
+    Trace(L"InitApply应用应用应用应用应用应用应用应用应用应用。。。。\n");
     if (keysOnly) {
         WriteKeys(false);
         return;
     }
     const bool bridge = BridgeMode();
-    RepeatWrite(2, 2);
-    RepeatWrite(2, 1);
+    RepeatWrite(kCmdSettings, kSettingProfile);
+    RepeatWrite(kCmdSettings, kSettingSyncId);
     if (!bridge)
-        RepeatWrite(3, 0);
+        RepeatWrite(kCmdReportRate, 0);
     WriteKeys(bridge);
-    RepeatWrite(6, 0);
-    RepeatWrite(7, 0);
-    RepeatWrite(9, 0);
-    RepeatWrite(2, 3);
-    RepeatWrite(2, 5);
-    RepeatWrite(2, 6);
-    RepeatWrite(10, 6);
+    RepeatWrite(kCmdDpiStages, 0);
+    RepeatWrite(kCmdDpiColours, 0);
+    RepeatWrite(kCmdLighting, 0);
+    RepeatWrite(kCmdSettings, kSettingSleepTime);
+    RepeatWrite(kCmdSettings, kSettingSensor);
+    RepeatWrite(kCmdSettings, kSettingLiftOff);
+    RepeatWrite(kCmdMisc, kMiscMotionWake);
 }
 
 void DeviceSettings::ReadBack()
@@ -332,7 +389,7 @@ void DeviceSettings::ReadBack()
     HidExchangeGuard exchange(HidExchangeLock());
     HidMailbox& box = g_HidMailbox;
 
-    box.command = 9;
+    box.command = kCmdLighting;
     if (MailboxRead()) {
         const uint8_t code = box.effectCode & static_cast<uint8_t>(~0x40u);
         for (const auto& [mode, modeCode] : ledModeCodes) {
@@ -345,10 +402,10 @@ void DeviceSettings::ReadBack()
         ledModeRead = -1;
     }
 
-    box.command = 6;
+    box.command = kCmdDpiStages;
     stageRead = MailboxRead() ? box.dpiStage - 1 : -1;
 
-    box.command = 3;
+    box.command = kCmdReportRate;
     if (MailboxRead()) {
         switch (box.rateCode) {
         case 1: rateOptionRead = 3; break;

@@ -3,8 +3,10 @@
 // into what the device understands (device key order, function encodings, DPI
 // registers, report-rate codes, colours in device byte order, power times),
 // written through the mailbox as a whole or one settings group at a time.
+#include "device/DeviceCommands.h"
 #include "device/DeviceKeyEncoding.h"
 #include "macro/MacroRecord.h"
+#include "mouse/MouseConfig.h"
 
 #include <cstdint>
 #include <map>
@@ -12,7 +14,13 @@
 #include <vector>
 
 class MacroStore;
-class MouseConfig;
+struct HidMailbox;
+
+// The wire fixes these sizes of the configuration record.
+static_assert(kDpiSlotCount == kDpiStageCount, "the device takes eight DPI stages");
+static_assert(kLedColourCount == kLightingColourCount, "a lighting record holds seven colours");
+static_assert(kProfileSyncIdCount == kSyncIdCount, "the device keeps four profile sync ids");
+static_assert(sizeof(DeviceKeyEncoding) == kKeyEncodingSize, "a key slot is four bytes");
 
 // Report-rate option of the page (0..3) -> device code: 3 -> 1, 2 -> 2, 1 -> 4,
 // anything else -> 8.
@@ -20,10 +28,10 @@ int32_t ReportRateToDeviceCode(int32_t option);
 
 class DeviceSettings {
 public:
-    static constexpr int kProfiles = 3;
-    static constexpr int kButtons = 20;
-    static constexpr int kStages = 8;
-    static constexpr int kLedColours = 7;
+    static constexpr int kProfiles = kProfileCount;
+    static constexpr int kButtons = kMouseButtonCount;
+    static constexpr int kStages = kDpiSlotCount;
+    static constexpr int kLedColours = kLedColourCount;
     static constexpr int kNoKeyIndex = -1;   // a button without a device key
 
     DeviceSettings();
@@ -78,7 +86,7 @@ public:
     uint16_t ledCodeMask = 0;
     uint32_t ledColour[kLedColours][kProfiles] = {};  // 0x00BBGGRR
     uint8_t ledColourMask[kProfiles] = {};            // bit k = colour k enabled
-    uint16_t syncId[4] = {};
+    uint16_t syncId[kProfileSyncIdCount] = {};
     int32_t sleepMinutes = 0, powerDownMinutes = 0;
     int32_t straightLineCorrect = 0, rippleControl = 0, smoothLine = 0;
     uint8_t sensorFlags = 0;       // straight line + 2 x ripple + 128 x smooth
@@ -88,6 +96,22 @@ public:
     int32_t savePowerSelect = 0;   // bit 6 of every effect code
 
 private:
+    // One settings group each: Load* fills the image from the configuration,
+    // Fill* puts the group's part of the image into the mailbox (false: the
+    // group sends nothing).
+    void LoadPower(const MouseConfig& config);
+    void LoadKeys(const MouseConfig& config);
+    void LoadReportRates(const MouseConfig& config);
+    void LoadDpiStages(const MouseConfig& config);
+    void LoadLighting(const MouseConfig& config);
+    bool FillDeviceSetting(HidMailbox& box, uint8_t profile, int32_t sub) const;
+    bool FillMisc(HidMailbox& box, int32_t sub) const;
+    bool FillKey(HidMailbox& box, int32_t type, uint8_t profile);
+    bool FillReportRate(HidMailbox& box, uint8_t profile) const;
+    bool FillDpiStages(HidMailbox& box, uint8_t profile) const;
+    bool FillDpiColours(HidMailbox& box, uint8_t profile) const;
+    bool FillLighting(HidMailbox& box, uint8_t profile) const;
+
     void RepeatWrite(int32_t type, int32_t sub);
     void WriteKeys(bool skipUserMacros);
 };

@@ -1,8 +1,9 @@
 // The device table: Ndevice.json packed in the encrypted archive Ndevice.zip.
 #include "device/DeviceTable.h"
-#include "device/JsonGuard.h"
+#include "base/JsonGuard.h"
 
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
+#include "base/Trace.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,9 +80,9 @@ DeviceRecord ReadRecord(const json& element)
     return r;
 }
 
-void Trace(const std::string& text)
+void TraceLine(const std::string& text)
 {
-    OutputDebugStringA((text + "\n").c_str());
+    Trace(text + "\n");
 }
 
 } // namespace
@@ -120,7 +121,7 @@ bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& de
     json document;
     std::string error;
     if (!ParseJsonGuarded(jsonText, document, error)) {
-        Trace(error);
+        TraceLine(error);
         return false;
     }
     devices.clear();
@@ -135,13 +136,13 @@ bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& de
         for (const json& element : *list) {
             DeviceRecord record = ReadRecord(element);
             if (!IsPlainFolderName(record.DevFolder)) {
-                Trace("device record left out: its DevFolder is no plain folder name");
+                TraceLine("device record left out: its DevFolder is no plain folder name");
                 continue;
             }
             devices.push_back(std::move(record));
         }
     } catch (const std::exception& e) {
-        Trace(e.what());
+        TraceLine(e.what());
         return false;
     }
     return true;

@@ -33,23 +33,23 @@ int32_t SendLittleEndian16(uint8_t command, uint8_t argument, uint16_t value)
 int32_t WriteDeviceSetting(const HidMailbox& box)
 {
     switch (box.subCommand) {
-    case 1: {
-        if (box.profileIndex >= 4)
+    case kSettingSyncId: {
+        if (box.profileIndex >= kSyncIdCount)
             return 0;
         const uint16_t id = box.syncIds[box.profileIndex];
         const uint8_t data[2] = {static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id & 0xFF)};
-        return SendCommand(2, 1, box.profileIndex * 2, 2, data);
+        return SendCommand(kCmdSettings, kSettingSyncId, box.profileIndex * kSyncIdSize, kSyncIdSize, data);
     }
-    case 2:
-        return SendByte(2, 2, box.profileIndex);
-    case 3:
-        return SendLittleEndian16(2, 3, box.sleepSeconds);
-    case 4:
-        return SendLittleEndian16(2, 4, box.powerDownSeconds);
-    case 5:
-        return SendByte(2, 5, box.sensorFlags);
-    case 6:
-        return SendByte(2, 6, box.liftOffCode);
+    case kSettingProfile:
+        return SendByte(kCmdSettings, kSettingProfile, box.profileIndex);
+    case kSettingSleepTime:
+        return SendLittleEndian16(kCmdSettings, kSettingSleepTime, box.sleepSeconds);
+    case kSettingPowerDown:
+        return SendLittleEndian16(kCmdSettings, kSettingPowerDown, box.powerDownSeconds);
+    case kSettingSensor:
+        return SendByte(kCmdSettings, kSettingSensor, box.sensorFlags);
+    case kSettingLiftOff:
+        return SendByte(kCmdSettings, kSettingLiftOff, box.liftOffCode);
     default:
         return 0;  // no write of its own: send nothing
     }
@@ -58,12 +58,12 @@ int32_t WriteDeviceSetting(const HidMailbox& box)
 int32_t WriteMisc(const HidMailbox& box)
 {
     switch (box.subCommand) {
-    case 1:
-        return SendByte(10, 1, box.miscValue1);
-    case 5:
-        return SendByte(10, 5, box.miscValue5);
-    case 6:
-        return SendByte(10, 6, box.miscValue6);
+    case kMiscKeyCount:
+        return SendByte(kCmdMisc, kMiscKeyCount, box.miscValue1);
+    case kMiscValue5:
+        return SendByte(kCmdMisc, kMiscValue5, box.miscValue5);
+    case kMiscMotionWake:
+        return SendByte(kCmdMisc, kMiscMotionWake, box.miscValue6);
     default:
         return 0;
     }
@@ -71,51 +71,51 @@ int32_t WriteMisc(const HidMailbox& box)
 
 int32_t WriteDpiTable(const HidMailbox& box)
 {
-    uint8_t data[20] = {};
+    uint8_t data[kDpiTableSize] = {};
     data[0] = box.dpiEnabledMask;
     data[1] = box.dpiStage;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < kDpiStageCount; ++k) {
         data[2 + 2 * k] = static_cast<uint8_t>(box.dpiValues[k] & 0xFF);
         data[3 + 2 * k] = static_cast<uint8_t>(box.dpiValues[k] >> 8 & 0xFF);
     }
     data[18] = static_cast<uint8_t>(box.dpiRangeBits & 0xFF);
     data[19] = static_cast<uint8_t>(box.dpiRangeBits >> 8 & 0xFF);
-    return SendCommand(6, 0, 0, 20, data);
+    return SendCommand(kCmdDpiStages, 0, 0, kDpiTableSize, data);
 }
 
 int32_t WriteDpiColours(const HidMailbox& box)
 {
-    uint8_t data[24] = {};
-    for (int k = 0; k < 8; ++k)
-        PutWireColour(box.dpiColours[k], data + 3 * k);
-    return SendCommand(7, 0, 0, 24, data);
+    uint8_t data[kDpiColoursSize] = {};
+    for (int k = 0; k < kDpiStageCount; ++k)
+        PutWireColour(box.dpiColours[k], data + kWireColourSize * k);
+    return SendCommand(kCmdDpiColours, 0, 0, kDpiColoursSize, data);
 }
 
 }  // namespace
 
 int32_t WriteKeyEncoding(uint8_t keyIndex, const DeviceKeyEncoding& encoding, int32_t bank)
 {
-    const uint8_t command = bank == 0 ? 4 : 5;
-    const uint8_t slots = bank == 0 ? 16 : 2;
+    const uint8_t command = bank == 0 ? kCmdKeyBank0 : kCmdKeyBank1;
+    const uint8_t slots = bank == 0 ? kKeySlotsBank0 : kKeySlotsBank1;
     if (keyIndex >= slots)
         return 0;
-    return SendCommand(command, 0, keyIndex * 4, 4, encoding.data());
+    return SendCommand(command, 0, keyIndex * kKeyEncodingSize, kKeyEncodingSize, encoding.data());
 }
 
 int32_t WriteLightingEffect(uint16_t ledCodeMask, uint8_t effectCode, const uint8_t params[4],
-                            const uint32_t colours[7])
+                            const uint32_t colours[kLightingColourCount])
 {
     HidExchangeGuard exchange(HidExchangeLock());
-    uint8_t header[25] = {effectCode, static_cast<uint8_t>(ledCodeMask & 0xFF),
+    uint8_t header[kLightingRecordSize] = {effectCode, static_cast<uint8_t>(ledCodeMask & 0xFF),
                           static_cast<uint8_t>(ledCodeMask >> 8)};
-    SendCommand(9, 0, 0, 25, header);
+    SendCommand(kCmdLighting, 0, 0, kLightingRecordSize, header);
     const int record = effectCode & 0x3F;
-    if (record == 0 || record > 8)
+    if (record == 0 || record > kLightingEffectCount)
         return 0;
-    uint8_t data[25] = {params[0], params[1], params[2], params[3]};
-    for (int k = 0; k < 7; ++k)
-        PutWireColour(colours[k], data + 4 + 3 * k);
-    return SendCommand(9, 0, record * 25, 25, data);
+    uint8_t data[kLightingRecordSize] = {params[0], params[1], params[2], params[3]};
+    for (int k = 0; k < kLightingColourCount; ++k)
+        PutWireColour(colours[k], data + 4 + kWireColourSize * k);
+    return SendCommand(kCmdLighting, 0, record * kLightingRecordSize, kLightingRecordSize, data);
 }
 
 int32_t MailboxWrite()
@@ -123,23 +123,23 @@ int32_t MailboxWrite()
     HidExchangeGuard exchange(HidExchangeLock());
     const HidMailbox& box = g_HidMailbox;
     switch (box.command) {
-    case 2:
+    case kCmdSettings:
         return WriteDeviceSetting(box);
-    case 3:
-        return SendByte(3, 0, box.rateCode);
-    case 4:
-    case 5:
+    case kCmdReportRate:
+        return SendByte(kCmdReportRate, 0, box.rateCode);
+    case kCmdKeyBank0:
+    case kCmdKeyBank1:
         return WriteKeyEncoding(box.keyIndex, box.keyEncoding, box.keyBank);
-    case 6:
+    case kCmdDpiStages:
         return WriteDpiTable(box);
-    case 7:
+    case kCmdDpiColours:
         return WriteDpiColours(box);
-    case 8:
+    case kCmdMacro:
         return UploadMacro(box.macroIndex, box.macroData);
-    case 9:
+    case kCmdLighting:
         return WriteLightingEffect(box.ledCodeMask, box.effectCode, box.effectParams,
                                    box.effectColours);
-    case 10:
+    case kCmdMisc:
         return WriteMisc(box);
     default:
         return 0;

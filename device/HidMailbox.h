@@ -25,7 +25,7 @@ struct HidMailbox {
 
     // 2 device settings.
     uint8_t profileIndex = 0;    // slot for 2/1, the profile for 2/2
-    uint16_t syncIds[4] = {};    // 2/1
+    uint16_t syncIds[kSyncIdCount] = {};    // 2/1
     uint16_t sleepSeconds = 0;   // 2/3
     uint16_t powerDownSeconds = 0;  // 2/4
     uint8_t sensorFlags = 0;     // 2/5
@@ -45,12 +45,12 @@ struct HidMailbox {
 
     // 6 DPI stages.
     uint8_t dpiEnabledMask = 0;
-    uint32_t dpiValues[8] = {};
+    uint32_t dpiValues[kDpiStageCount] = {};
     uint8_t dpiStage = 0;  // 1-based
     uint32_t dpiRangeBits = 0;
 
     // 7 DPI colours, 0x00BBGGRR.
-    uint32_t dpiColours[8] = {};
+    uint32_t dpiColours[kDpiStageCount] = {};
 
     // 8 macro, in device form.
     MacroData macroData;
@@ -59,7 +59,7 @@ struct HidMailbox {
     uint8_t effectCode = 0;
     uint8_t effectParams[4] = {};  // frequency, direction, brightness, colour mask
     uint16_t ledCodeMask = 0;
-    uint32_t effectColours[7] = {};  // 0x00BBGGRR
+    uint32_t effectColours[kLightingColourCount] = {};  // 0x00BBGGRR
 
     // 10 miscellaneous.
     uint8_t miscValue1 = 0;
@@ -81,13 +81,13 @@ uint32_t WireColour(const uint8_t* bytes);
 int32_t MailboxWrite();
 int32_t WriteKeyEncoding(uint8_t keyIndex, const DeviceKeyEncoding& encoding, int32_t bank);
 int32_t WriteLightingEffect(uint16_t ledCodeMask, uint8_t effectCode, const uint8_t params[4],
-                            const uint32_t colours[7]);
+                            const uint32_t colours[kLightingColourCount]);
 
 // The read named by the mailbox's command (sub-command, key slot, read
 // stage): 1 on success with the answer in the mailbox, 0 on failure.
 int32_t MailboxRead();
 int32_t ReadKeyEncoding(uint8_t keyIndex, DeviceKeyEncoding& out, int32_t bank);
-int32_t ReadDpiColours(uint32_t out[8]);
+int32_t ReadDpiColours(uint32_t out[kDpiStageCount]);
 int32_t ReadLightingEffect();
 
 // The polling read over HID: up to five rounds of request, 80 ms, read,

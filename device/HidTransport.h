@@ -3,6 +3,8 @@
 // report ID 6 and 41 bytes per command or answer, stamped with a sequence
 // number and paced by fixed waits. In bridge mode the report goes to the
 // bridge as text instead.
+#include "device/DeviceCommands.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -13,7 +15,6 @@
 constexpr uint8_t kCommandReportId = 6;
 constexpr int kCommandReportSize = 41;
 constexpr int kCommandDataMax = 32;
-constexpr uint8_t kReadFlag = 0x80;  // a read request carries command | 0x80
 
 // The fixed waits of the protocol, in milliseconds.
 constexpr DWORD kWaitBeforeReport = 30;

@@ -1,9 +1,10 @@
 #include "device/InputEvents.h"
 
+#include "base/Trace.h"
 #include "device/BridgeState.h"
 #include "device/FindDev.h"
 #include "device/HidBackend.h"
-#include "device/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,13 +30,6 @@ constexpr size_t kLinkByte = 1, kButtonsLow = 2, kButtonsHigh = 3, kProfileByte 
                  kDpiStageByte = 8, kLedModeByte = 9, kDpiValueLow = 11, kDpiValueHigh = 12;
 constexpr uint8_t kInputReportId = 5;
 constexpr size_t kFallbackReportLength = 64;
-
-void TraceF(const char* format, int a, int b = 0, int c = 0)
-{
-    char text[160];
-    snprintf(text, sizeof text, format, a, b, c);
-    OutputDebugStringA(text);
-}
 
 bool IsDeviceMouse(InputEventHost& host, int32_t deviceIndex)
 {

@@ -3,6 +3,8 @@
 // one reader thread per open device classifies button releases and DPI value
 // changes into DeviceInputEvents; one dispatcher thread hands them to the main
 // window as window messages.
+#include "mouse/MouseConfig.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -30,7 +32,7 @@ enum DeviceEventKind : int32_t {
     kEventDpiValue = 5,
 };
 
-constexpr int kButtonPositions = 20;
+constexpr int kButtonPositions = kMouseButtonCount;
 
 // Guards every event queue and g_ButtonStates; unnamed, created unowned at start.
 extern HANDLE g_InputEventMutex;

@@ -104,7 +104,7 @@ int32_t UploadMacro(uint8_t slot, const MacroData& macro)
     for (size_t offset = 0; offset < stream.size(); offset += kChunk) {
         const size_t count = std::min(kChunk, stream.size() - offset);
         // A failed chunk leaves the slot damaged: stop and report it.
-        if (!SendCommand(8, slot, static_cast<int32_t>(offset), static_cast<int32_t>(count),
+        if (!SendCommand(kCmdMacro, slot, static_cast<int32_t>(offset), static_cast<int32_t>(count),
                          stream.data() + offset))
             return 0;
     }
@@ -172,7 +172,7 @@ bool DownloadMacro(uint8_t slot, MacroData& out)
         return false;
     HidExchangeGuard exchange(HidExchangeLock());
     uint8_t answer[kCommandReportSize];
-    if (!PollingRead(0x88, slot, 0, static_cast<int32_t>(kChunk), answer))
+    if (!PollingRead(ReadRequest(kCmdMacro), slot, 0, static_cast<int32_t>(kChunk), answer))
         return false;
     const size_t total = (answer[9 + 2] | answer[9 + 3] << 8) + kStreamHeader;
     const size_t chunks = (total + kChunk - 1) / kChunk;
@@ -181,7 +181,7 @@ bool DownloadMacro(uint8_t slot, MacroData& out)
     std::vector<uint8_t> stream(chunks * kChunk, 0);
     std::copy_n(answer + 9, kChunk, stream.begin());
     for (size_t chunk = 1; chunk < chunks; ++chunk) {
-        if (!PollingRead(0x88, slot, static_cast<int32_t>(chunk * kChunk),
+        if (!PollingRead(ReadRequest(kCmdMacro), slot, static_cast<int32_t>(chunk * kChunk),
                          static_cast<int32_t>(kChunk), answer))
             return false;
         std::copy_n(answer + 9, kChunk, stream.begin() + chunk * kChunk);

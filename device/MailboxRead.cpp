@@ -35,27 +35,28 @@ uint16_t LittleEndian16(const uint8_t* d)
 int32_t ReadDeviceSetting(HidMailbox& box)
 {
     const uint8_t sub = box.subCommand;
-    if (sub < 1 || sub > 7)
+    if (sub < kSettingSyncId || sub > kSettingChargeCount)
         return 0;
-    static const int32_t kLengths[8] = {0, 8, 1, 2, 2, 1, 1, 1};
+    static const int32_t kLengths[kSettingChargeCount + 1] = {0, kSyncIdTableSize, 1, 2, 2, 1, 1, 1};
     const int32_t length = kLengths[sub];
-    if (BridgeMode() && sub != 7)
-        return BridgeRead(0x82, sub, 0, length, sub == 1 ? 2 * kPollWait : kPollWait);
+    if (BridgeMode() && sub != kSettingChargeCount)
+        return BridgeRead(ReadRequest(kCmdSettings), sub, 0, length,
+                          sub == kSettingSyncId ? 2 * kPollWait : kPollWait);
     uint8_t answer[kCommandReportSize];
-    if (!PollingRead(0x82, sub, 0, length, answer))
+    if (!PollingRead(ReadRequest(kCmdSettings), sub, 0, length, answer))
         return 0;
     const uint8_t* d = answer + kData;
     switch (sub) {
-    case 1:
-        for (int k = 0; k < 4; ++k)
+    case kSettingSyncId:
+        for (int k = 0; k < kSyncIdCount; ++k)
             box.syncIds[k] = static_cast<uint16_t>(d[2 * k] << 8 | d[2 * k + 1]);
         break;
-    case 2: box.profileIndex = d[0]; break;
-    case 3: box.sleepSeconds = LittleEndian16(d); break;
-    case 4: box.powerDownSeconds = LittleEndian16(d); break;
-    case 5: box.sensorFlags = d[0]; break;
-    case 6: box.liftOffCode = d[0]; break;
-    case 7: box.chargeCount = d[0]; break;
+    case kSettingProfile: box.profileIndex = d[0]; break;
+    case kSettingSleepTime: box.sleepSeconds = LittleEndian16(d); break;
+    case kSettingPowerDown: box.powerDownSeconds = LittleEndian16(d); break;
+    case kSettingSensor: box.sensorFlags = d[0]; break;
+    case kSettingLiftOff: box.liftOffCode = d[0]; break;
+    case kSettingChargeCount: box.chargeCount = d[0]; break;
     }
     return 1;
 }
@@ -63,14 +64,14 @@ int32_t ReadDeviceSetting(HidMailbox& box)
 int32_t ReadDpiTable(HidMailbox& box)
 {
     if (BridgeMode())
-        return BridgeRead(0x86, 0, 0, 20);
+        return BridgeRead(ReadRequest(kCmdDpiStages), 0, 0, kDpiTableSize);
     uint8_t answer[kCommandReportSize];
-    if (!PollingRead(0x86, 0, 0, 20, answer))
+    if (!PollingRead(ReadRequest(kCmdDpiStages), 0, 0, kDpiTableSize, answer))
         return 0;
     const uint8_t* d = answer + kData;
     box.dpiEnabledMask = d[0];
     box.dpiStage = d[1];
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < kDpiStageCount; ++k)
         box.dpiValues[k] = LittleEndian16(d + 2 + 2 * k);
     box.dpiRangeBits = LittleEndian16(d + 18);
     return 1;
@@ -95,28 +96,28 @@ int32_t PollingRead(uint8_t command, uint8_t argument, int32_t offset, int32_t l
 
 int32_t ReadKeyEncoding(uint8_t keyIndex, DeviceKeyEncoding& out, int32_t bank)
 {
-    const uint8_t command = bank == 0 ? 0x84 : 0x85;
-    const uint8_t slots = bank == 0 ? 16 : 2;
+    const uint8_t command = ReadRequest(bank == 0 ? kCmdKeyBank0 : kCmdKeyBank1);
+    const uint8_t slots = bank == 0 ? kKeySlotsBank0 : kKeySlotsBank1;
     if (keyIndex >= slots)
         return BridgeMode() ? 1 : 0;
     if (BridgeMode())
-        return BridgeRead(command, 0, keyIndex * 4, 4);
+        return BridgeRead(command, 0, keyIndex * kKeyEncodingSize, kKeyEncodingSize);
     uint8_t answer[kCommandReportSize];
-    if (!PollingRead(command, 0, keyIndex * 4, 4, answer))
+    if (!PollingRead(command, 0, keyIndex * kKeyEncodingSize, kKeyEncodingSize, answer))
         return 0;
-    std::memcpy(out.data(), answer + kData, 4);
+    std::memcpy(out.data(), answer + kData, kKeyEncodingSize);
     return 1;
 }
 
-int32_t ReadDpiColours(uint32_t out[8])
+int32_t ReadDpiColours(uint32_t out[kDpiStageCount])
 {
     if (BridgeMode())
-        return BridgeRead(0x87, 0, 0, 24);
+        return BridgeRead(ReadRequest(kCmdDpiColours), 0, 0, kDpiColoursSize);
     uint8_t answer[kCommandReportSize];
-    if (!PollingRead(0x87, 0, 0, 24, answer))
+    if (!PollingRead(ReadRequest(kCmdDpiColours), 0, 0, kDpiColoursSize, answer))
         return 0;
-    for (int k = 0; k < 8; ++k)
-        out[k] = WireColour(answer + kData + 3 * k);
+    for (int k = 0; k < kDpiStageCount; ++k)
+        out[k] = WireColour(answer + kData + kWireColourSize * k);
     return 1;
 }
 
@@ -126,22 +127,24 @@ int32_t ReadLightingEffect()
     HidMailbox& box = g_HidMailbox;
     if (BridgeMode()) {
         if (box.readStage == 1)
-            return BridgeRead(0x89, 0, 0, 25);
+            return BridgeRead(ReadRequest(kCmdLighting), 0, 0, kLightingRecordSize);
         if (box.readStage == 2)
-            return BridgeRead(0x89, 0, (box.effectCode & 0x3F) * 25, 25);
+            return BridgeRead(ReadRequest(kCmdLighting), 0, (box.effectCode & 0x3F) * kLightingRecordSize,
+                              kLightingRecordSize);
         return 1;
     }
     uint8_t answer[kCommandReportSize];
-    if (PollingRead(0x89, 0, 0, 25, answer)) {
+    if (PollingRead(ReadRequest(kCmdLighting), 0, 0, kLightingRecordSize, answer)) {
         box.effectCode = answer[kData];
         box.ledCodeMask = LittleEndian16(answer + kData + 1);
     }
-    if (!PollingRead(0x89, 0, (box.effectCode & 0x3F) * 25, 25, answer))
+    if (!PollingRead(ReadRequest(kCmdLighting), 0, (box.effectCode & 0x3F) * kLightingRecordSize,
+                     kLightingRecordSize, answer))
         return 0;
     const uint8_t* d = answer + kData;
     std::memcpy(box.effectParams, d, 4);
-    for (int k = 0; k < 7; ++k)
-        box.effectColours[k] = WireColour(d + 4 + 3 * k);
+    for (int k = 0; k < kLightingColourCount; ++k)
+        box.effectColours[k] = WireColour(d + 4 + kWireColourSize * k);
     return 1;
 }
 
@@ -151,45 +154,45 @@ int32_t MailboxRead()
     HidMailbox& box = g_HidMailbox;
     uint8_t answer[kCommandReportSize];
     switch (box.command) {
-    case 1:
+    case kCmdStatus:
         if (BridgeMode())
-            return BridgeRead(0x81, 0, 0, 3);
-        if (!PollingRead(0x81, 0, 0, 3, answer))
+            return BridgeRead(ReadRequest(kCmdStatus), 0, 0, kStatusSize);
+        if (!PollingRead(ReadRequest(kCmdStatus), 0, 0, kStatusSize, answer))
             return 0;
         box.statusLinkState = answer[kData];
         box.statusBattery = answer[kData + 1];
         box.statusChip = answer[kData + 2];
         return 1;
-    case 2:
+    case kCmdSettings:
         return ReadDeviceSetting(box);
-    case 3:
+    case kCmdReportRate:
         // No answer: the rate code is cleared, and the read reports the
         // failure so that no caller takes 0 for the device's rate.
-        if (!PollingRead(0x83, 0, 0, 1, answer)) {
+        if (!PollingRead(ReadRequest(kCmdReportRate), 0, 0, 1, answer)) {
             box.rateCode = 0;
             return 0;
         }
         box.rateCode = answer[kData];
         return 1;
-    case 4:
-    case 5:
-        return ReadKeyEncoding(box.keyIndex, box.keyEncoding, box.command == 4 ? 0 : 1);
-    case 6:
+    case kCmdKeyBank0:
+    case kCmdKeyBank1:
+        return ReadKeyEncoding(box.keyIndex, box.keyEncoding, box.command == kCmdKeyBank0 ? 0 : 1);
+    case kCmdDpiStages:
         return ReadDpiTable(box);
-    case 7:
+    case kCmdDpiColours:
         return ReadDpiColours(box.dpiColours);
-    case 8:
+    case kCmdMacro:
         return DownloadMacro(box.macroIndex, box.macroData) ? 1 : 0;
-    case 9:
+    case kCmdLighting:
         return ReadLightingEffect();
-    case 10:
-        if (box.subCommand != 1 && box.subCommand != 5)
+    case kCmdMisc:
+        if (box.subCommand != kMiscKeyCount && box.subCommand != kMiscValue5)
             return 0;
         if (BridgeMode())
-            return BridgeRead(0x8A, box.subCommand, 0, 1);
-        if (!PollingRead(0x8A, box.subCommand, 0, 1, answer))
+            return BridgeRead(ReadRequest(kCmdMisc), box.subCommand, 0, 1);
+        if (!PollingRead(ReadRequest(kCmdMisc), box.subCommand, 0, 1, answer))
             return 0;
-        (box.subCommand == 1 ? box.miscValue1 : box.miscValue5) = answer[kData];
+        (box.subCommand == kMiscKeyCount ? box.miscValue1 : box.miscValue5) = answer[kData];
         return 1;
     default:
         return 0;

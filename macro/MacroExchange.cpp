@@ -3,7 +3,8 @@
 #include "macro/MacroJson.h"
 #include "macro/MacroStore.h"
 
-#include "device/IniFile.h"
+#include "base/IniFile.h"
+#include "base/Trace.h"
 
 #include <windows.h>
 
@@ -95,7 +96,7 @@ bool MacroStore::InsertGroup(json group, int position, HWND owner)
     try {
         read = GroupFromJson(group);
     } catch (const std::exception& e) {
-        OutputDebugStringA((std::string(e.what()) + "\n").c_str());
+        Trace(std::string(e.what()) + "\n");
         ShowImportError(owner);
         return false;
     }
@@ -117,7 +118,7 @@ bool MacroStore::ImportExchangeFile(const std::wstring& path, int position, HWND
     if (!ReadJsonFileGuarded(path, group, error, false, MacroExchangeLimits())) {
         if (error == "file cannot be opened")
             return false;
-        OutputDebugStringA((error + "\n").c_str());
+        Trace(error + "\n");
         ShowImportError(owner);
         return false;
     }
@@ -134,7 +135,7 @@ bool MacroStore::ImportExchangeFile(const std::wstring& path, int position, HWND
         group["GrpGuid"] = TextToJson(guid);
         group["bEncrypt"] = 0;
     } catch (const std::exception& e) {
-        OutputDebugStringA((std::string(e.what()) + "\n").c_str());
+        Trace(std::string(e.what()) + "\n");
         ShowImportError(owner);
         return false;
     }

@@ -3,6 +3,8 @@
 #include "macro/MacroJson.h"
 #include "macro/MacroStore.h"
 
+#include "base/Trace.h"
+
 #include <windows.h>
 
 using nlohmann::json;
@@ -14,7 +16,7 @@ const char* const kMacros = "MacroInfo";
 
 void Debug(const std::string& text)
 {
-    OutputDebugStringA((text + "\n").c_str());
+    Trace(text + "\n");
 }
 
 bool FileExists(const std::wstring& path)

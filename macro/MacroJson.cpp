@@ -1,6 +1,6 @@
 #include "macro/MacroJson.h"
 
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 #include <windows.h>
 

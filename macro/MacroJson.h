@@ -2,7 +2,7 @@
 // The JSON forms of macros shared by macroConfig.json, the exchange files and
 // the built-in macro lists: the macData object, names as arrays of UTF-16
 // code units, texts in the ANSI code page, and the macro and group objects.
-#include "device/JsonGuard.h"
+#include "base/JsonGuard.h"
 #include "macro/MacroData.h"
 #include "macro/MacroRecord.h"
 

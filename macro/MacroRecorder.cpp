@@ -3,7 +3,7 @@
 #include "macro/MacroRecording.h"
 #include "macro/MacroStore.h"
 
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 
 #include <algorithm>
 

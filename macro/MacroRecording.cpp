@@ -3,6 +3,8 @@
 
 #include "macro/MacroPlatform.h"
 
+#include "base/WindowMessages.h"
+
 HWND g_MacroHookHwnd = nullptr;
 HWND g_MacroCaptureHwnd = nullptr;
 int32_t g_LastRecordedScanCode = 0;
@@ -17,14 +19,13 @@ constexpr DWORD kExtendedScanBase = 0xE000;
 // Right Shift comes without the extended flag; the key tables know it as
 // extended (0xE036), like the other right-hand modifiers.
 constexpr DWORD kRightShiftScanCode = 0x36;
-constexpr UINT kTabKeyMessage = WM_USER + 1005;  // the main window's WM_Recording_KeyUp
 
 LRESULT PostAndSwallow(HWND target, int code, WPARAM wParam, LPARAM lParam)
 {
     if (code < 0)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const HookReport report =
-        TranslateHookEvent(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), kTabKeyMessage);
+        TranslateHookEvent(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam), WM_Recording_KeyUp);
     if (report.report && target)
         PostMessageW(target, report.message, report.wParam, report.lParam);
     return 1;

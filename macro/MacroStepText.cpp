@@ -2,7 +2,8 @@
 #include "macro/MacroJson.h"
 #include "macro/MacroStore.h"
 
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
+#include "base/Trace.h"
 
 #include <windows.h>
 
@@ -95,7 +96,7 @@ std::vector<MacroRecord> ReadMacroList(const std::wstring& path)
     json doc;
     std::string error;
     if (!ReadJsonFileGuarded(path, doc, error, false, MacroListLimits())) {
-        OutputDebugStringA((error + "\n").c_str());
+        Trace(error + "\n");
         return list;
     }
     try {
@@ -113,7 +114,7 @@ std::vector<MacroRecord> ReadMacroList(const std::wstring& path)
             list.push_back(std::move(record));
         }
     } catch (const std::exception& e) {
-        OutputDebugStringA((std::string(e.what()) + "\n").c_str());
+        Trace(std::string(e.what()) + "\n");
     }
     return list;
 }

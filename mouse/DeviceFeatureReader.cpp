@@ -2,8 +2,8 @@
 // above the listed ones.
 #include "mouse/MouseConfig.h"
 
-#include "device/IniFile.h"
-#include "device/StringHelpers.h"
+#include "base/IniFile.h"
+#include "base/StringHelpers.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Texts of the built-in button functions (LanguageText.json).
 #include "mouse/MouseConfig.h"
 
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 #include <windows.h>
 

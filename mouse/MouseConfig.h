@@ -14,6 +14,7 @@
 constexpr int kMouseButtonCount = 20;   // buttons per key map
 constexpr int kKeyMapCount = 4;         // key banks 0..3
 constexpr int kProfileCount = 3;        // profiles 0..2
+constexpr int kProfileSyncIdCount = 4;  // profile sync ids (one more than profiles)
 constexpr int kDpiSlotCount = 8;        // DPI stages per profile
 constexpr int kLedModeCount = 14;       // lighting modes per profile
 constexpr int kLedColourCount = 7;      // colour slots per lighting mode
@@ -124,7 +125,7 @@ public:
     SensorPowerSettings power;
     int ver = 0;
     int curporfile = 0;                    // current profile 0..2
-    uint16_t profileSyncIds[4] = {};       // 1..65535, 0 = none yet
+    uint16_t profileSyncIds[kProfileSyncIdCount] = {};       // 1..65535, 0 = none yet
     int KeyNum = 0;
     int MaxKeyNum = 0;
     int K_MAP[kMouseButtonCount] = {};     // device's 1-based key number of button n

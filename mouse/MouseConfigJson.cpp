@@ -1,8 +1,9 @@
 // The configuration file MouseConfig.json (and its factory copy).
 #include "mouse/MouseConfig.h"
 
-#include "device/JsonGuard.h"
-#include "device/StringHelpers.h"
+#include "base/JsonGuard.h"
+#include "base/StringHelpers.h"
+#include "base/Trace.h"
 
 #include <nlohmann/json.hpp>
 #include <windows.h>
@@ -248,8 +249,7 @@ bool MouseConfig::FromJson(const json& doc)
         curporfile = ReadScalar(main, "curporfile");
         complete = true;
     } catch (const std::exception& e) {
-        OutputDebugStringA(e.what());
-        OutputDebugStringA("\n");
+        Trace(std::string(e.what()) + "\n");
     }
     Normalise();
     return complete;
@@ -260,7 +260,7 @@ bool MouseConfig::LoadJson(const std::wstring& folder)
     json doc;
     std::string error;
     if (!ReadJsonFileGuarded(folder + L"/Config/MouseConfig.json", doc, error, false)) {
-        OutputDebugStringA((error + "\n").c_str());
+        Trace(error + "\n");
         Normalise();
         return false;
     }

@@ -1,7 +1,7 @@
 #include "shell/CloseWnd.h"
 
 #include "shell/NamedHandlers.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 CCloseWnd::CCloseWnd(int choice, int remind) : m_choice(choice), m_remind(remind)
 {

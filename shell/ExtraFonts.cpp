@@ -1,7 +1,8 @@
 #include "shell/ExtraFonts.h"
-#include "device/JsonGuard.h"
+#include "base/JsonGuard.h"
 
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
+#include "base/Trace.h"
 
 #include <windows.h>
 
@@ -61,7 +62,7 @@ void ExtraFonts::ReadList(const std::wstring& listPath)
     nlohmann::json doc;
     std::string error;
     if (!ReadJsonFileGuarded(listPath, doc, error, true)) {
-        OutputDebugStringA(error.c_str());
+        Trace(error);
         return;
     }
     try {
@@ -71,7 +72,7 @@ void ExtraFonts::ReadList(const std::wstring& listPath)
             m_exFonts.emplace(name, path);  // the first entry of a name wins
         }
     } catch (const std::exception& e) {
-        OutputDebugStringA(e.what());
+        Trace(e.what());
     }
 }
 
@@ -80,7 +81,7 @@ void ExtraFonts::InstallExtraFonts(const std::wstring& listPath)
     ReadList(listPath);
     for (const auto& [name, path] : m_exFonts) {
         if (!IsPlainFileName(name)) {
-            OutputDebugStringW((L"font name refused as a file name: " + name).c_str());
+            Trace(L"font name refused as a file name: " + name);
             continue;
         }
         const std::wstring resource = m_fontFolder + name;

@@ -2,7 +2,7 @@
 
 #include "shell/VersionFiles.h"
 
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 #include <curl/curl.h>
 #include <windows.h>

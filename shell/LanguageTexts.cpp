@@ -1,6 +1,6 @@
 #include "shell/LanguageTexts.h"
 
-#include "device/IniFile.h"
+#include "base/IniFile.h"
 
 #include <windows.h>
 

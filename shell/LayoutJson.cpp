@@ -1,8 +1,9 @@
 #include "shell/LayoutJson.h"
-#include "device/JsonGuard.h"
+#include "base/JsonGuard.h"
 
+#include "base/StringHelpers.h"
+#include "base/Trace.h"
 #include "shell/ModalBoxHook.h"
-#include "device/StringHelpers.h"
 
 #include <windows.h>
 
@@ -58,7 +59,7 @@ void SliderAttributes::ReadJson(const json& element)
         m_thumbImage = element.at("thumbimage").get<std::string>();
         ReadPos(element);
     } catch (const std::exception& e) {
-        OutputDebugStringA(e.what());
+        Trace(e.what());
     }
 }
 
@@ -218,7 +219,7 @@ void LayoutContainer::ReadLayoutJson(const json& document)
             controls.push_back(std::move(attributes));
         }
     } catch (const std::exception& e) {
-        OutputDebugStringA(e.what());
+        Trace(e.what());
     }
 }
 
@@ -226,7 +227,7 @@ bool LayoutContainer::ApplyLayoutContainer(LayoutWindow& window)
 {
     LayoutControl* container = window.FindControl(LayoutTextToWide(containName));
     if (!container) {
-        OutputDebugStringW(L"背景图片设置异常 未找到控件");
+        Trace(L"背景图片设置异常 未找到控件");
         return false;
     }
     container->SetAttribute(L"bkimage", LayoutTextToWide(bkImage));
@@ -266,7 +267,7 @@ bool ReadLayoutFile(const std::wstring& path, json& document)
         // A missing file is the caller's to report; a damaged one reads as empty.
         if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
             return false;
-        OutputDebugStringA(error.c_str());
+        Trace(error);
         document = json();
     }
     return true;

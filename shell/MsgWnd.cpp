@@ -2,7 +2,7 @@
 
 #include "shell/AppExit.h"
 #include "shell/ModalBoxHook.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "shell/SettingRules.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellOpen.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 void Setting::Notify(TNotifyUI& msg)
 {

@@ -3,7 +3,7 @@
 #include "shell/SettingWnd.h"
 
 #include "shell/SettingRules.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include <climits>
 

@@ -3,7 +3,7 @@
 #include "shell/AutoStart.h"
 #include "shell/SettingRules.h"
 #include "shell/SettingsFile.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include "device/HidMailbox.h"
 

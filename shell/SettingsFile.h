@@ -1,7 +1,7 @@
 #pragma once
 // The application's own settings file res\Set.ini beside the executable:
 // decimal values written with "%d", read back from their leading digits.
-#include "device/IniFile.h"
+#include "base/IniFile.h"
 
 #include <string>
 

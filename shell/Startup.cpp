@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "ui/UIlib.h"
+
 #include <objbase.h>
 #include <ole2.h>
 
@@ -7,12 +9,9 @@ wchar_t g_MutexName[260] = {};
 
 std::wstring ProgramFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    size_t cut = folder.find_last_of(L'\\');
-    if (cut != std::wstring::npos)
-        folder.resize(cut);
+    std::wstring folder = DuiLib::CPaintManagerUI::GetInstancePath().GetData();
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
     return folder;
 }
 

@@ -7,7 +7,8 @@
 // Name of the single-instance mutex and of the main window's class.
 extern wchar_t g_MutexName[260];
 
-// The program folder (the executable's folder), without a trailing backslash.
+// The program folder without a trailing backslash: the executable's folder,
+// or the one given to CPaintManagerUI::SetInstancePath.
 std::wstring ProgramFolder();
 
 // Runs the application; returns the process exit code (0 in every case).

@@ -1,7 +1,7 @@
 #include "shell/VersionFiles.h"
 
-#include "device/JsonGuard.h"
-#include "device/StringHelpers.h"
+#include "base/JsonGuard.h"
+#include "base/StringHelpers.h"
 
 #include <windows.h>
 

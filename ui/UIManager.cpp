@@ -12,6 +12,7 @@ namespace {
 HINSTANCE g_hInstance = nullptr;
 CDuiString g_resourcePath;
 CDuiString g_currentPath;
+CDuiString g_instancePath;  // SetInstancePath; empty: the module's folder
 
 CStdPtrArray& Managers() {
     static CStdPtrArray managers;
@@ -143,6 +144,7 @@ void CPaintManagerUI::UpdateLayout() {
 HINSTANCE CPaintManagerUI::GetInstance() { return g_hInstance ? g_hInstance : GetModuleHandleW(nullptr); }
 
 CDuiString CPaintManagerUI::GetInstancePath() {
+    if (!g_instancePath.IsEmpty()) return g_instancePath;
     wchar_t path[MAX_PATH + 1] = {};
     ::GetModuleFileNameW(GetInstance(), path, MAX_PATH);
     CDuiString s(path);
@@ -159,6 +161,13 @@ CDuiString CPaintManagerUI::GetCurrentPath() {
 CDuiString CPaintManagerUI::GetResourcePath() { return g_resourcePath; }
 void CPaintManagerUI::SetInstance(HINSTANCE hInst) { g_hInstance = hInst; }
 void CPaintManagerUI::SetCurrentPath(LPCTSTR p) { ::SetCurrentDirectoryW(p); g_currentPath = p; }
+
+void CPaintManagerUI::SetInstancePath(LPCTSTR p) {
+    g_instancePath = p ? p : L"";
+    if (g_instancePath.IsEmpty()) return;
+    wchar_t last = g_instancePath.GetAt(g_instancePath.GetLength() - 1);
+    if (last != L'\\' && last != L'/') g_instancePath += L'\\';
+}
 
 void CPaintManagerUI::SetResourcePath(LPCTSTR p) {
     g_resourcePath = p;

@@ -84,6 +84,10 @@ public:
     static CDuiString GetCurrentPath();
     static CDuiString GetResourcePath();
     static void SetInstance(HINSTANCE hInst);
+    /// Overrides the folder GetInstancePath gives (a test runs the program
+    /// from a copy of its folder); an empty path restores the module's folder.
+    /// A trailing backslash is added when missing.
+    static void SetInstancePath(LPCTSTR pStrPath);
     static void SetCurrentPath(LPCTSTR pStrPath);
     /// A trailing backslash is added when missing.
     static void SetResourcePath(LPCTSTR pStrPath);

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "base/Trace.h"
 #include "ui/UIControl.h"
 
 namespace DuiLib {
@@ -109,7 +110,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
     CControlUI* root = builder.Create(LayoutFile(), nullptr, this, &m_pm);
     if (!root) {
         CDuiString text = CDuiString(L"cannot build the layout ") + LayoutFile() + L": " + builder.GetLastErrorMessage() + L"\n";
-        ::OutputDebugStringW(text);
+        Trace(text.GetData());
         return -1;  // the window is not created
     }
     m_pm.AttachDialog(root);

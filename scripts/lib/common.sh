@@ -60,6 +60,13 @@ use_wine_for() {
     "$WINE_LOADER" wineboot --init >/dev/null 2>&1 || true
     "$WINE_SERVER" -w || true
   fi
+  # Windows not managed by an X window manager: the test display has none, and
+  # with managed windows Wine waits about 2 s for one whenever a shown window
+  # is destroyed.
+  if ! grep -qx '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    "$WINE_LOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+    "$WINE_SERVER" -w || true
+  fi
 }
 
 # Starts the Wine server and its services with their output detached, so that

@@ -2,7 +2,7 @@
 // publishes bursts through a simulated bridge and prints the time until the
 // window has them all.
 #include "device/BridgeLink.h"
-#include "support/BridgeStatusWindow.h"
+#include "support/MessageRecorder.h"
 #include "support/SimulatedBridge.h"
 
 #include <chrono>
@@ -12,7 +12,7 @@ int main()
 {
     using Clock = std::chrono::steady_clock;
     SimulatedBridge bridge;
-    BridgeStatusWindow window;
+    MessageRecorderWindow window;
     SetTrustedBridgeProcess(GetCurrentProcessId());
     if (!StartBridgeListener(window.Handle(), bridge.LinkSettings()) || !bridge.WaitForSubscriber()) {
         std::printf("the link did not start\n");

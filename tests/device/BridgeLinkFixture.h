@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "device/BridgeLink.h"
-#include "support/BridgeStatusWindow.h"
+#include "support/MessageRecorder.h"
 #include "support/SimulatedBridge.h"
 
 #include <chrono>
@@ -44,5 +44,5 @@ protected:
     }
 
     SimulatedBridge bridge;
-    BridgeStatusWindow window;
+    MessageRecorderWindow window;
 };

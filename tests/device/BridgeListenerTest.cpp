@@ -25,15 +25,15 @@ TEST_F(BridgeListener, StatusReportsReachTheWindowInOrder)
 
     ASSERT_TRUE(window.WaitForMessages(5));
     const auto& messages = window.Messages();
-    EXPECT_EQ(messages[0].statusCode, 1);
+    EXPECT_EQ(messages[0].lParam, 1);
     EXPECT_EQ(messages[0].text, L"");
-    EXPECT_EQ(messages[1].statusCode, 0x606);
+    EXPECT_EQ(messages[1].lParam, 0x606);
     EXPECT_EQ(messages[1].text, L"06 00 00 86 05");
-    EXPECT_EQ(messages[2].statusCode, 16);
+    EXPECT_EQ(messages[2].lParam, 16);
     EXPECT_TRUE(messages[2].hasText);  // null Data: an empty text, not none
     EXPECT_EQ(messages[2].text, L"");
     EXPECT_EQ(messages[3].text, L"5A");
-    EXPECT_EQ(messages[4].statusCode, 0x503);
+    EXPECT_EQ(messages[4].lParam, 0x503);
     EXPECT_EQ(messages[4].text, L"05 00 01");
 }
 

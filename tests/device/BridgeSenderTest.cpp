@@ -99,7 +99,7 @@ TEST_F(BridgeSender, ReplyDecidesTheResult)
         const auto& messages = window.Messages();
         ASSERT_EQ(messages.size() - before, c.status ? 1u : 0u);
         if (c.status) {
-            EXPECT_EQ(messages.back().statusCode, c.status->first);
+            EXPECT_EQ(messages.back().lParam, c.status->first);
             EXPECT_TRUE(messages.back().hasText);
             EXPECT_EQ(messages.back().text, c.status->second);
         }
@@ -167,7 +167,7 @@ TEST_F(BridgeSender, StatusFromAWorkerReplyIsHandledOnTheWindowThread)
     worker.join();
     EXPECT_TRUE(taken);
     ASSERT_EQ(window.Messages().size(), 1u);
-    EXPECT_EQ(window.Messages()[0].statusCode, 0x601);
+    EXPECT_EQ(window.Messages()[0].lParam, 0x601);
     EXPECT_EQ(window.Messages()[0].text, L"06 00 00 81");
 }
 

@@ -88,11 +88,6 @@ using Enc = std::array<uint8_t, 4>;
 
 class DeviceSettingsTest : public SimulatedDeviceTest {
 protected:
-    void SetUp() override
-    {
-        SimulatedDeviceTest::SetUp();
-        g_HidMailbox = HidMailbox();
-    }
     // Routes every report through the bridge to the same simulated mouse.
     void UseBridge()
     {

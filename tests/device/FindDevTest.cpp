@@ -4,6 +4,7 @@
 
 #include "device/FindDev.h"
 #include "device/HidTransport.h"
+#include "support/DeviceGlobalsGuard.h"
 #include "support/SimulatedMouse.h"
 
 #include <cstddef>
@@ -58,6 +59,7 @@ struct Notification {
 
 class FindDevTest : public ::testing::Test {
 protected:
+    DeviceGlobalsGuard globals;  // the opened device's handle is forgotten afterwards
     SimulatedMouse mouse;
     SimulatedMouse::Installation installed{mouse};
     FindDev finder;
@@ -144,7 +146,6 @@ TEST_F(FindDevTest, OtherDeviceTypesReadFeatureReportSeven)
     ASSERT_TRUE(finder.OpenDevice(r));
     EXPECT_EQ(r.statusValue, 0x1234);
     EXPECT_EQ(g_DeviceWriteHandle, r.writeHandle);
-    g_DeviceWriteHandle = nullptr;
 
     DeviceRecord mouseRecord = Record(kWiredPid, {L"M"});
     ASSERT_TRUE(finder.OpenDevice(mouseRecord));

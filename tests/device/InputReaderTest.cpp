@@ -5,7 +5,9 @@
 #include "device/BridgeState.h"
 #include "device/FindDev.h"
 #include "device/InputEvents.h"
-#include "device/WindowMessages.h"
+#include "base/WindowMessages.h"
+#include "support/DeviceGlobalsGuard.h"
+#include "support/MessageRecorder.h"
 #include "support/PumpMessages.h"
 #include "support/SimulatedMouse.h"
 
@@ -21,17 +23,7 @@ using Report = SimulatedMouse::InputReport;
 
 constexpr uint16_t kVid = 0x3A7C, kWiredPid = 0xA7E1, kReceiverPid = 0xA7E2;
 
-struct Message {
-    UINT id;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Message&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Message& m)
-{
-    return out << "{" << m.id << ", " << m.wParam << ", " << m.lParam << "}";
-}
+using Message = RecordedMessage;
 
 // The main window as the readers see it: a message-only window recording the
 // device messages, a key map and the bindings of the current profile.
@@ -39,19 +31,11 @@ class TestHost : public InputEventHost {
 public:
     TestHost()
     {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &TestHost::Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"InputReaderTestHost";
-        RegisterClassW(&wc);
-        m_window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         for (int32_t key = 1; key <= 20; ++key)
             keyMap[key] = key - 1;
     }
-    ~TestHost() override { DestroyWindow(m_window); }
 
-    HWND EventWindow() override { return m_window; }
+    HWND EventWindow() override { return window.Handle(); }
     FindDev& DeviceFinder() override { return finder; }
     void LoadKeyLedMaps(const std::wstring& folder) override
     {
@@ -80,12 +64,7 @@ public:
 
     // Handles the window's messages until done() holds; false after 10 s.
     bool PumpUntil(const std::function<bool()>& done) { return PumpMessagesUntil(done); }
-    std::vector<Message> Take()
-    {
-        std::vector<Message> out;
-        out.swap(messages);
-        return out;
-    }
+    std::vector<Message> Take() { return window.Take(); }
     std::vector<int32_t> Ended()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -96,18 +75,9 @@ public:
     std::map<int32_t, int32_t> keyMap;
     ReaderBindings bindings;
     std::set<std::wstring> loadedFolders;
-    std::vector<Message> messages; // UI thread only
+    MessageRecorderWindow window;  // UI thread only
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-    {
-        auto* self = reinterpret_cast<TestHost*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self && msg > WM_USER)
-            self->messages.push_back({msg, wp, lp});
-        return msg > WM_USER ? 0 : DefWindowProcW(hwnd, msg, wp, lp);
-    }
-
-    HWND m_window = nullptr;
     std::mutex m_lock;
     std::vector<int32_t> endedReaders;
 };
@@ -141,9 +111,6 @@ class InputReader : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::fill(std::begin(g_ButtonStates), std::end(g_ButtonStates), 0);
-        g_UsbLinkState = 0;
-        g_BridgeConnected = 0;
         host.finder.devices = {Record(kWiredPid, L"Wired", 1), Record(kReceiverPid, L"Receiver", 0)};
         host.bindings.functionCodes = {{kProfileButton, 22}, {kDpiButton, 6},    {kLedButton, 16},
                                        {kRateButton, 10},    {kPlainButton, 1},  {kSlotOffButton, 11}};
@@ -188,7 +155,7 @@ protected:
     // Pumps until `count` messages arrived, then gives them back.
     std::vector<Message> Wait(size_t count)
     {
-        EXPECT_TRUE(host.PumpUntil([&] { return host.messages.size() >= count; })) << host.messages.size();
+        EXPECT_TRUE(host.window.WaitForMessages(count)) << host.window.Messages().size();
         return host.Take();
     }
     // A profile button release with profile 2: everything emitted before it
@@ -199,6 +166,7 @@ protected:
         return {WM_DeviceProfile, kProfileButton * 256 + 2, link == Link::Wired ? 0 : 1};
     }
 
+    DeviceGlobalsGuard globals;  // buttons up, no link, no bridge
     SimulatedMouse mouse;
     SimulatedMouse::Installation installed{mouse};
     TestHost host;

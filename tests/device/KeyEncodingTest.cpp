@@ -19,7 +19,6 @@ class BuiltInEncodingTest : public SimulatedDeviceTest,
 TEST_P(BuiltInEncodingTest, EncodesWithoutSending)
 {
     const EncodingCase c = GetParam();
-    g_HidMailbox = HidMailbox();
     g_HidMailbox.command = 4;
     g_HidMailbox.keyEncoding = {9, 9, 9, 9};
     EXPECT_EQ(EncodeKeyFunction(c.code, {}), 1);

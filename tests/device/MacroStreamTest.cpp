@@ -154,7 +154,6 @@ TEST_F(MacroUploadTest, StopsAtTheFirstFailedChunk)
 
 TEST_F(MacroUploadTest, MailboxCommand8UploadsIntoTheMacroSlot)
 {
-    g_HidMailbox = HidMailbox();
     g_HidMailbox.command = 8;
     g_HidMailbox.macroIndex = 3;
     g_HidMailbox.macroData = Macro({{4, 1, 20}});

@@ -43,7 +43,6 @@ class MailboxWriteTest : public SimulatedDeviceTest,
 TEST_P(MailboxWriteTest, SendsTheReportsOfTheTable)
 {
     const WriteCase& c = GetParam();
-    g_HidMailbox = HidMailbox();
     c.fill(g_HidMailbox);
     EXPECT_EQ(MailboxWrite(), c.result);
     std::vector<std::vector<int>> sent;
@@ -134,7 +133,6 @@ INSTANTIATE_TEST_SUITE_P(Table, MailboxWriteTest, ::testing::ValuesIn(kWrites),
 
 TEST_F(SimulatedDeviceTest, UnlistedSubCommandDoesNotRepeatThePreviousWrite)
 {
-    g_HidMailbox = HidMailbox();
     g_HidMailbox.command = 2;
     g_HidMailbox.subCommand = 1;
     g_HidMailbox.syncIds[0] = 0x0101;

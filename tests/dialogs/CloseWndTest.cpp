@@ -1,7 +1,7 @@
 // The close dialog talks to its owner only by messages.
 #include "shell/CloseWnd.h"
 #include "shell/ModalBoxHook.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include "RecordingOwner.h"
 #include "support/PumpMessages.h"

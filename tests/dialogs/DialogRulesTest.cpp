@@ -2,7 +2,7 @@
 #include "shell/SettingRules.h"
 #include "shell/VersionFiles.h"
 
-#include "shell/ShellTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(VersionDownloads, AddressesAndFileNames)
 
 TEST(VersionFiles, ReadWhatIsThereAndKeepTheRest)
 {
-    ShellTestFolder folder(L"version_files");
+    TempFolder folder;
     const std::wstring cur0 = L"0", url0 = L"0";
     struct Case {
         const char* json;  // null: no file
@@ -134,10 +134,10 @@ TEST(VersionFiles, ReadWhatIsThereAndKeepTheRest)
         {"not json", L"0", L"0", false},
     };
     for (const Case& c : cases) {
-        const std::wstring path = folder.File(L"LocalVersion.json");
+        const std::wstring path = folder.Path(L"LocalVersion.json");
         DeleteFileW(path.c_str());
         if (c.json)
-            folder.WriteBytes(L"LocalVersion.json", c.json);
+            folder.Write(L"LocalVersion.json", c.json);
         std::wstring cur = cur0, url = url0;
         EXPECT_EQ(ReadLocalVersionFile(path, cur, url), c.complete) << (c.json ? c.json : "none");
         EXPECT_EQ(cur, c.cur);
@@ -145,9 +145,9 @@ TEST(VersionFiles, ReadWhatIsThereAndKeepTheRest)
     }
 
     // A version is only shown: an overlong one is cut.
-    folder.WriteBytes(L"SeverVersion.json", "{\"SeverVersion\":{\"MaxVersion\":\"" + std::string(5000, '9') + "\"}}");
+    folder.Write(L"SeverVersion.json", "{\"SeverVersion\":{\"MaxVersion\":\"" + std::string(5000, '9') + "\"}}");
     std::wstring latest = L"0";
-    EXPECT_TRUE(ReadServerVersionFile(folder.File(L"SeverVersion.json"), latest));
+    EXPECT_TRUE(ReadServerVersionFile(folder.Path(L"SeverVersion.json"), latest));
     EXPECT_EQ(latest, std::wstring(kMaxVersionLength, L'9'));
     EXPECT_EQ(VersionLabelText(L"1.0.0", L"0"), L"当前版本1.0.0，最新版本：0");
 }

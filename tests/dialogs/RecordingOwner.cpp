@@ -1,6 +1,6 @@
 #include "RecordingOwner.h"
 
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 RecordingOwner::RecordingOwner()
 {

@@ -5,12 +5,12 @@
 #include "shell/ModalBoxHook.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellOpen.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
 #include "device/HidMailbox.h"
 
 #include "RecordingOwner.h"
-#include "shell/ShellTestFolder.h"
+#include "support/TempFolder.h"
 #include "support/PumpMessages.h"
 
 #include "ui/UITestDriver.h"
@@ -47,7 +47,7 @@ protected:
     {
         CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"res\\skin\\dark").GetData());
         SetModalBoxHook(nullptr);
-        iniPath = folder.WriteBytes(L"Set.ini", kSettings);
+        iniPath = folder.Write(L"Set.ini", kSettings);
         SetAutoStartValue(false, kRunName, false);
         g_HidMailbox.command = 0;
         g_HidMailbox.subCommand = 0;
@@ -92,7 +92,7 @@ protected:
     int Value(Setting* s, const wchar_t* name) { return dynamic_cast<CSliderUI*>(s->m_pm.FindControl(name))->GetValue(); }
     int Stored(const wchar_t* key) { return SettingsFile(iniPath).ReadInt(L"Set", key); }
 
-    ShellTestFolder folder{L"setting_window"};
+    TempFolder folder;
     std::wstring iniPath;
     RecordingOwner owner;
     HWND hwnd = nullptr;

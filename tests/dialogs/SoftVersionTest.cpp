@@ -6,7 +6,7 @@
 #include "shell/ShellOpen.h"
 
 #include "LoopbackHttpServer.h"
-#include "shell/ShellTestFolder.h"
+#include "support/TempFolder.h"
 #include "support/PumpMessages.h"
 
 #include "ui/UITestDriver.h"
@@ -32,8 +32,8 @@ protected:
         window = SoftVersion::Make(nullptr);
         ASSERT_NE(window, nullptr);
         hwnd = window->GetHWND();
-        window->m_folder = folder.Path().wstring();
-        std::filesystem::create_directories(folder.Path() / L"Version");
+        window->m_folder = folder.Folder();
+        std::filesystem::create_directories(folder.Root() / L"Version");
     }
     void TearDown() override
     {
@@ -48,14 +48,14 @@ protected:
     std::wstring Label() { return window->m_pm.FindControl(L"lab_IndexVersion")->GetText().str(); }
     void WriteLocalVersion(const std::wstring& address)
     {
-        folder.WriteBytes(L"Version\\LocalVersion.json",
+        folder.Write(L"Version\\LocalVersion.json",
                           "{\"LocalVersion\":{\"CurVersion\":\"1.0.0\",\"SeverCenterURL\":\"" +
                               std::string(address.begin(), address.end()) + "\"}}");
     }
-    bool Exists(const std::wstring& name) { return std::filesystem::exists(folder.Path() / name); }
-    uintmax_t Size(const std::wstring& name) { return std::filesystem::file_size(folder.Path() / name); }
+    bool Exists(const std::wstring& name) { return std::filesystem::exists(folder.Root() / name); }
+    uintmax_t Size(const std::wstring& name) { return std::filesystem::file_size(folder.Root() / name); }
 
-    ShellTestFolder folder{L"soft_version"};
+    TempFolder folder;
     LoopbackHttpServer server;
     SoftVersion* window = nullptr;
     HWND hwnd = nullptr;
@@ -83,7 +83,7 @@ TEST_F(SoftVersionTest, VersionsBeforeAndAfterTheDownload)
 
 TEST_F(SoftVersionTest, AFailedDownloadIsReportedAndKeepsTheEarlierDescription)
 {
-    folder.WriteBytes(L"SeverVersion.json", "{\"SeverVersion\":{\"MaxVersion\":\"0.9\"}}");
+    folder.Write(L"SeverVersion.json", "{\"SeverVersion\":{\"MaxVersion\":\"0.9\"}}");
     const std::wstring addresses[] = {
         server.Address("/nothing-here.json"),        // 404
         L"http://update.example.com/SeverVersion.json",  // not secure, not local
@@ -107,20 +107,20 @@ TEST_F(SoftVersionTest, DownloadToFolderWritesExactlyWhatCame)
     for (size_t i = 0; i < body.size(); ++i)
         body[i] = static_cast<char>(i * 7);
     server.Serve("/files/data.bin", body);
-    const std::wstring target = window->DownloadToFolder(server.Address("/files/data.bin"), folder.File(L"123\\"));
-    EXPECT_EQ(target, folder.File(L"123\\data.bin"));
+    const std::wstring target = window->DownloadToFolder(server.Address("/files/data.bin"), folder.Path(L"123\\"));
+    EXPECT_EQ(target, folder.Path(L"123\\data.bin"));
     ASSERT_TRUE(Exists(L"123\\data.bin"));
     EXPECT_EQ(Size(L"123\\data.bin"), 1300u);
     {
-        std::ifstream in(folder.Path() / L"123" / L"data.bin", std::ios::binary);
+        std::ifstream in(folder.Root() / L"123" / L"data.bin", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
     }
 
     // A missing file, or a name that is not a plain file name, leaves nothing.
-    EXPECT_EQ(window->DownloadToFolder(server.Address("/files/gone.bin"), folder.File(L"123\\")), L"");
+    EXPECT_EQ(window->DownloadToFolder(server.Address("/files/gone.bin"), folder.Path(L"123\\")), L"");
     EXPECT_FALSE(Exists(L"123\\gone.bin"));
     EXPECT_FALSE(Exists(L"123\\gone.bin.part"));
-    EXPECT_EQ(window->DownloadToFolder(server.Address("/files/..\\..\\evil.bin"), folder.File(L"123\\")), L"");
+    EXPECT_EQ(window->DownloadToFolder(server.Address("/files/..\\..\\evil.bin"), folder.Path(L"123\\")), L"");
     EXPECT_FALSE(Exists(L"evil.bin"));
 
     boxes.clear();
@@ -143,7 +143,7 @@ TEST_F(SoftVersionTest, MissingUpgraderKeepsTheProgramRunning)
 TEST_F(SoftVersionTest, StartedUpgraderTakesTheExitRoad)
 {
     const std::wstring standIn = GetModuleFolder().str() + L"\\upgrade_standin.exe";
-    ASSERT_TRUE(CopyFileW(standIn.c_str(), folder.File(L"Upgrade.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), folder.Path(L"Upgrade.exe").c_str(), FALSE));
     Click(L"btn_StartUpdata");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(exits, 1);
@@ -171,7 +171,7 @@ TEST_F(SoftVersionTest, TheDocumentButtonOpensOnlyAPdfBesideTheProgramOrASecureA
         std::wstring opens;  // empty: nothing
     } cases[] = {
         {L"UserManual.pdf", false, L""},
-        {L"UserManual.pdf", true, folder.File(L"UserManual.pdf")},
+        {L"UserManual.pdf", true, folder.Path(L"UserManual.pdf")},
         {L"https://www.example.com/manual.pdf", false, L"https://www.example.com/manual.pdf"},
         {L"http://www.example.com/manual.pdf", false, L""},
         {L"cmd.exe", true, L""},
@@ -181,7 +181,7 @@ TEST_F(SoftVersionTest, TheDocumentButtonOpensOnlyAPdfBesideTheProgramOrASecureA
     for (const Case& c : cases) {
         opened.clear();
         if (c.createFile)
-            folder.WriteBytes(c.text, "%PDF-1.4");
+            folder.Write(c.text, "%PDF-1.4");
         button->SetText(c.text);
         Click(L"btn_OpenPdf");
         EXPECT_EQ(opened, c.opens.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.opens}) << c.text;

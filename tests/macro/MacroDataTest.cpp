@@ -1,11 +1,11 @@
 // The macro records: zero blocks, kept counts, copies and moves.
 #include "macro/MacroData.h"
 #include "macro/MacroRecord.h"
-#include "macro/MacroStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -77,16 +77,43 @@ TEST(MacroRecord, MoveTakesTheMapAndKeepsTheSourceStrings)
     EXPECT_TRUE(moved.bindKeysInfo.empty());
 }
 
-TEST(MacroStore, StartsEmpty)
+TEST(MacroData, CopiesAreWholeAndIndependentAndANewBlockClearsOne)
 {
-    MacroStore store;
-    EXPECT_TRUE(store.m_groups.empty());
-    EXPECT_TRUE(store.m_doc.is_null());
-    EXPECT_EQ(store.m_current.data.num, 0);
-    EXPECT_EQ(store.m_keys.heldCount, 0);
-    EXPECT_EQ(store.m_locked, 0);
-    EXPECT_EQ(store.m_recordHook, nullptr);
-    EXPECT_EQ(store.m_captureHook, nullptr);
+    MacroData filled;
+    filled.num = kMacroMaxSteps;
+    filled.rptType = kLoopUntilClick;
+    filled.macRpt = 9;
+    for (int k = 0; k < kMacroMaxSteps; ++k) {
+        filled.macVal[k] = static_cast<uint8_t>(kStepKeyFirst + k % 200);
+        filled.macSta[k] = k % 2 ? kStateRelease : kStatePress;
+        filled.macDly[k] = static_cast<uint32_t>(1000 + k);
+        filled.extVal[k] = {static_cast<uint16_t>(k), static_cast<uint16_t>(k * 2)};
+    }
+    filled.ledRecords[kMacroLedRecords - 1][kMacroLedRecordSize - 1] = 0xAB;
+    filled.extRecords[kMacroExtRecords - 1][kMacroExtRecordSize - 1] = 0xCD;
+    std::wcscpy(filled.name, L"legacy");
+
+    MacroData copy = filled;
+    filled.macDly[kMacroMaxSteps - 1] = 1;
+    filled.ledRecords[kMacroLedRecords - 1][kMacroLedRecordSize - 1] = 0;
+    EXPECT_EQ(copy.num, kMacroMaxSteps);
+    EXPECT_EQ(copy.rptType, kLoopUntilClick);
+    EXPECT_EQ(copy.macVal[kMacroMaxSteps - 1], kStepKeyFirst + (kMacroMaxSteps - 1) % 200);
+    EXPECT_EQ(copy.macDly[kMacroMaxSteps - 1], 1000u + kMacroMaxSteps - 1);
+    EXPECT_EQ(copy.extVal[kMacroMaxSteps - 1].y, 2 * (kMacroMaxSteps - 1));
+    EXPECT_EQ(copy.ledRecords[kMacroLedRecords - 1][kMacroLedRecordSize - 1], 0xAB);
+    EXPECT_EQ(copy.extRecords[kMacroExtRecords - 1][kMacroExtRecordSize - 1], 0xCD);
+    EXPECT_STREQ(copy.name, L"legacy");
+
+    copy = MacroData();
+    EXPECT_EQ(copy.num, 0);
+    EXPECT_EQ(copy.rptType, kLoopRepeatTimes);
+    EXPECT_EQ(copy.macVal[kMacroMaxSteps - 1], 0);
+    EXPECT_EQ(copy.macDly[kMacroMaxSteps - 1], 0u);
+    EXPECT_EQ(copy.extVal[kMacroMaxSteps - 1].y, 0);
+    EXPECT_EQ(copy.ledRecords[kMacroLedRecords - 1][kMacroLedRecordSize - 1], 0);
+    EXPECT_EQ(copy.extRecords[kMacroExtRecords - 1][kMacroExtRecordSize - 1], 0);
+    EXPECT_EQ(copy.name[0], L'\0');
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // SendInput.
 #include "macro/MacroRecording.h"
 
+#include "base/WindowMessages.h"
+
 #include "MacroTestSupport.h"
 #include "support/PumpMessages.h"
 
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr UINT kTabKeyMessage = WM_USER + 1005;
 
 // The scripted platform with the system's own hook.
 class RealHookPlatform : public FakeMacroPlatform {
@@ -33,11 +34,11 @@ struct KeyWindow {
     {
         auto* self = reinterpret_cast<KeyWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         const bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
-                         message == WM_SYSKEYUP || message == kTabKeyMessage;
+                         message == WM_SYSKEYUP || message == WM_Recording_KeyUp;
         if (self && key) {
             self->events.push_back({message, wParam, lParam});
             if (self->store) {
-                const bool tab = message == kTabKeyMessage;
+                const bool tab = message == WM_Recording_KeyUp;
                 self->answers.push_back(
                     self->store->RecordKeyEvent(static_cast<uint32_t>(lParam), tab ? WM_KEYDOWN : message));
             }
@@ -96,7 +97,7 @@ TEST(MacroHook, RecordingThroughTheSystemHook)
     ASSERT_EQ(window.events.size(), 4u);
     EXPECT_EQ(window.events[0].message, static_cast<UINT>(WM_KEYDOWN));
     EXPECT_EQ(window.events[0].wParam, static_cast<WPARAM>('A'));
-    EXPECT_EQ(window.events[2].message, kTabKeyMessage);  // Tab's key-down has a message of its own
+    EXPECT_EQ(window.events[2].message, WM_Recording_KeyUp);  // Tab's key-down has a message of its own
     EXPECT_EQ(window.events[2].lParam, 15);
     EXPECT_EQ(window.events[3].message, static_cast<UINT>(WM_KEYUP));
 

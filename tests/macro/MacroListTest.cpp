@@ -5,7 +5,7 @@
 #include "macro/MacroStore.h"
 
 #include "MacroTestSupport.h"
-#include "mouse/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

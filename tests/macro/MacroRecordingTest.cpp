@@ -3,7 +3,7 @@
 #include "macro/MacroRecording.h"
 
 #include "MacroTestSupport.h"
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the step list shows for each kind of step.
 #include "macro/MacroStore.h"
 
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 
 #include <gtest/gtest.h>
 

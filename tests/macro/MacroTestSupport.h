@@ -59,7 +59,7 @@ inline nlohmann::json MakeDocument(std::initializer_list<MacroGroup> groups)
 
 #include "macro/MacroPlatform.h"
 #include "macro/MacroStore.h"
-#include "mouse/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <cstdio>
 #include <deque>

@@ -1,5 +1,5 @@
 // Reading DeviceFeature.ini and generating the DPI gears above the listed ones.
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "mouse/MouseConfig.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +46,14 @@ TEST(DeviceFeature, WriteTimesBelowOneCountsAsFour)
     } cases[] = {{"WriteTimes=0\n", 4}, {"WriteTimes=-3\n", 4}, {"", 4}, {"WriteTimes=1\n", 1}, {"WriteTimes=3x\n", 3}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.line);
-        TempFolder folder;
+        TempFolder folder{"Config"};
         EXPECT_EQ(ReadWith(folder, std::string("[Config]\n") + tc.line).feature.WriteTimes, tc.expected);
     }
 }
 
 TEST(DeviceFeature, LightingCodesAndTheirMask)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     const MouseConfig c = ReadWith(folder, "[LEDMAP]\nLED0_MAP=385\nLED1_MAP=145\nLED2_MAP=144\nLED5_MAP=131\n");
     EXPECT_EQ(c.feature.ledModeCodes.at(0), 0x81);
     EXPECT_EQ(c.feature.ledModeCodes.at(1), 0x91);
@@ -66,7 +66,7 @@ TEST(DeviceFeature, LightingCodesAndTheirMask)
 
 TEST(DeviceFeature, KeyTablesVersionsAndSyncIds)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     folder.Write("Config/DeviceFeature.ini",
                  "[KEYMAP]\nKeyNum=2\nMaxKeyNum=21\nK1_MAP=1\nK2_MAP=3\nK3_MAP=9\nK1_DEF=1\nK2_DEF=3\nK3_DEF=50\n"
                  "[Config]\nRemoteFirmWareVersion=V1.0.7\nRemoteCustomVersion=ABCDEFGHIJKLMNOPQRS\n"
@@ -95,7 +95,7 @@ TEST(DeviceFeature, KeyTablesVersionsAndSyncIds)
 
 TEST(DeviceFeature, KeyCountIsClampedToTheTable)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     std::string text = "[KEYMAP]\nKeyNum=25\n";
     for (int n = 1; n <= 25; ++n)
         text += "K" + std::to_string(n) + "_DEF=" + std::to_string(n) + "\n";
@@ -106,7 +106,7 @@ TEST(DeviceFeature, KeyCountIsClampedToTheTable)
 
 TEST(DeviceFeature, ListedGearLineIsTrimmed)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     const MouseConfig c = ReadWith(folder, "[Chip3]\nDPI_GEAR_NUM=2\n1=  1600\t ,12\n2=3200\n", 3);
     ASSERT_EQ(c.feature.DPI_GEAR_NUM, 2);
     EXPECT_EQ(c.feature.gearText.at(1), L"1600");
@@ -118,7 +118,7 @@ TEST(DeviceFeature, ListedGearLineIsTrimmed)
 
 TEST(DeviceFeature, GeneratedGearsOfTheWorkedExample)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     MouseConfig c = ReadWith(folder, std::string(kListed100To400) + "GEAR_MAX_VALUE=1200\n");
     EXPECT_EQ(c.feature.DPI_GEAR_NUM, 8);
     EXPECT_EQ(GearsFrom(c, 5), (std::vector<Gear>{{L"600", 3, 1}, {L"800", 4, 1}, {L"900", 3, 2}, {L"1200", 4, 2}}));
@@ -130,7 +130,7 @@ TEST(DeviceFeature, GeneratedGearsOfTheWorkedExample)
 
 TEST(DeviceFeature, ARunOfMultiplierThreeEndsWithOneGearOfCodeFour)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     std::string text = "[Chip0]\nDPI_GEAR_NUM=32\nGEAR_STEP=50\nGEAR_MAX_VALUE=26000\n";
     for (int n = 1; n <= 32; ++n)
         text += std::to_string(n) + "=" + std::to_string(50 * n) + "," + std::to_string(n) + "\n";
@@ -168,7 +168,7 @@ TEST(DeviceFeature, GenerationEndsOnBrokenDescriptions)
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        TempFolder folder;
+        TempFolder folder{"Config"};
         const MouseConfig c = ReadWith(folder, tc.text);
         EXPECT_EQ(c.feature.DPI_GEAR_NUM, tc.gears);
         EXPECT_EQ(c.feature.gearText.size(), static_cast<size_t>(tc.gears));
@@ -178,7 +178,7 @@ TEST(DeviceFeature, GenerationEndsOnBrokenDescriptions)
 
 TEST(DeviceFeature, GearCountIsBoundedByTheTable)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     std::string text = "[Chip0]\nDPI_GEAR_NUM=5000\nGEAR_STEP=1\nGEAR_MAX_VALUE=100000\n";
     for (int n = 1; n <= 1200; ++n)
         text += std::to_string(n) + "=" + std::to_string(n) + "," + std::to_string(n) + "\n";
@@ -189,7 +189,7 @@ TEST(DeviceFeature, GearCountIsBoundedByTheTable)
 
 TEST(DeviceFeature, ReadingAgainReplacesTheGearTable)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     MouseConfig c = ReadWith(folder, std::string(kListed100To400) + "GEAR_MAX_VALUE=1200\n");
     folder.Write("Config/DeviceFeature.ini", "[Chip0]\nDPI_GEAR_NUM=1\n1=800,2\n");
     c.ReadDeviceFeature(folder.Folder());

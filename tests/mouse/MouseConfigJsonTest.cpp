@@ -1,7 +1,7 @@
 // MouseConfig.json: writing, reading back, and the tolerant reading of odd
 // or damaged documents.
-#include "TempFolder.h"
-#include "device/JsonGuard.h"
+#include "support/TempFolder.h"
+#include "base/JsonGuard.h"
 #include "mouse/MouseConfig.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ json& Config(json& doc)
 
 TEST(MouseConfigJson, SaveThenLoadGivesTheSameConfiguration)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     MouseConfig saved = FilledRecord();
     saved.adv[1].slots[3].gearIndex = 0;
     ASSERT_TRUE(saved.SaveJson(folder.Path("Config/MouseConfig.json")));
@@ -98,7 +98,7 @@ TEST(MouseConfigJson, DocumentLayout)
     EXPECT_EQ(config["mousemain"], (json{{"curporfile", 2}, {"ver", 7}}));
 
     // keys in byte order, indent of four, Windows line ends
-    TempFolder folder;
+    TempFolder folder{"Config"};
     ASSERT_TRUE(c.SaveJson(folder.Path("Config/MouseConfig.json")));
     const std::string text = folder.Read("Config/MouseConfig.json");
     EXPECT_EQ(text.rfind("{\r\n    \"mouseconfig\": {\r\n        \"mouseadv\": [\r\n", 0), 0u);
@@ -112,7 +112,7 @@ TEST(MouseConfigJson, DocumentLayout)
 
 TEST(MouseConfigJson, NonAsciiTextDoesNotStopTheSave)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     MouseConfig c = FilledRecord();
     c.keyMaps[0][L"btn_MouseKey_Click2"].macGuid = L"caf\u00e9";
     EXPECT_TRUE(c.SaveJson(folder.Path("Config/MouseConfig.json")));
@@ -273,7 +273,7 @@ TEST(MouseConfigJson, UnreadableFilesLeaveTheSettingsAndGiveTheShape)
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        TempFolder folder;
+        TempFolder folder{"Config"};
         if (*tc.text.c_str())
             folder.Write("Config/MouseConfig.json", tc.text);
         MouseConfig c;
@@ -286,7 +286,7 @@ TEST(MouseConfigJson, UnreadableFilesLeaveTheSettingsAndGiveTheShape)
 
 TEST(MouseConfigJson, TextAfterTheDocumentIsIgnored)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     folder.Write("Config/MouseConfig.json", FilledRecord().ToJson().dump(4) + "\n}garbage");
     MouseConfig c;
     ASSERT_TRUE(c.LoadJson(folder.Folder()));
@@ -295,7 +295,7 @@ TEST(MouseConfigJson, TextAfterTheDocumentIsIgnored)
 
 TEST(MouseConfigJson, FailedSaveReportsAndKeepsTheOldFile)
 {
-    TempFolder folder;
+    TempFolder folder{"Config"};
     const MouseConfig c = FilledRecord();
     EXPECT_FALSE(c.SaveJson(folder.Path("NoSuchFolder/MouseConfig.json")));
 

@@ -1,7 +1,7 @@
 // The device folder that ships beside the executable must be readable and
 // complete: every built-in function has its texts.
-#include "device/JsonGuard.h"
-#include "device/StringHelpers.h"
+#include "base/JsonGuard.h"
+#include "base/StringHelpers.h"
 #include "mouse/MouseConfig.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "shell/ExtraFonts.h"
 
-#include "ShellTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,19 @@ namespace {
 
 class ExtraFontsTest : public ::testing::Test {
 protected:
-    ShellTestFolder dir{L"fonts"};
+    TempFolder dir;
     std::wstring fontFolder;
     std::wstring fontFile;
     void SetUp() override
     {
-        fs::create_directories(dir.Path() / L"Font");
-        fontFolder = dir.File(L"Font") + L"\\";
-        fontFile = dir.File(L"Font\\TestFace.ttf");
+        fs::create_directories(dir.Root() / L"Font");
+        fontFolder = dir.Path(L"Font") + L"\\";
+        fontFile = dir.Path(L"Font\\TestFace.ttf");
         fs::copy_file(L"res\\Font\\DejaVuSans.ttf", fontFile);
     }
     std::wstring List(const std::string& elements)
     {
-        return dir.WriteBytes(L"ExFont.json", "{\"Font\": [" + elements + "]}");
+        return dir.Write(L"ExFont.json", "{\"Font\": [" + elements + "]}");
     }
     std::string Entry(const std::string& name)
     {
@@ -41,7 +41,7 @@ protected:
     size_t FilesInFontFolder() const
     {
         size_t n = 0;
-        for (auto& e : fs::directory_iterator(dir.Path() / L"Font")) {
+        for (auto& e : fs::directory_iterator(dir.Root() / L"Font")) {
             (void)e;
             ++n;
         }
@@ -73,8 +73,8 @@ TEST_F(ExtraFontsTest, DamagedListKeepsWhatCameBefore)
     fonts.RemoveAll();
 
     ExtraFonts none(fontFolder);
-    none.InstallExtraFonts(dir.WriteBytes(L"bad.json", "{not json"));
-    none.InstallExtraFonts(dir.File(L"missing.json"));
+    none.InstallExtraFonts(dir.Write(L"bad.json", "{not json"));
+    none.InstallExtraFonts(dir.Path(L"missing.json"));
     EXPECT_TRUE(none.Listed().empty());
     EXPECT_TRUE(none.Installed().empty());
 }
@@ -87,8 +87,8 @@ TEST_F(ExtraFontsTest, HostileNamesCreateNothingOutsideTheFontFolder)
                        Entry("") + "," + Entry("TestFace.ttf")));
     EXPECT_EQ(fonts.Listed().size(), 8u);
     EXPECT_TRUE(fonts.Installed().empty());
-    EXPECT_FALSE(fs::exists(dir.Path() / L"escaped.fot"));
-    EXPECT_FALSE(fs::exists(dir.Path() / L"escaped2.fot"));
+    EXPECT_FALSE(fs::exists(dir.Root() / L"escaped.fot"));
+    EXPECT_FALSE(fs::exists(dir.Root() / L"escaped2.fot"));
     // A name equal to the font file's own name never deletes the font.
     EXPECT_TRUE(fs::exists(fontFile));
     EXPECT_EQ(FilesInFontFolder(), 1u);
@@ -104,7 +104,7 @@ TEST_F(ExtraFontsTest, HostileNamesCreateNothingOutsideTheFontFolder)
 
 TEST_F(ExtraFontsTest, StaleResourceFileFromACrashDoesNotBlockTheFont)
 {
-    dir.WriteBytes(L"Font\\Face.fot", "left over by a crash");
+    dir.Write(L"Font\\Face.fot", "left over by a crash");
     ExtraFonts fonts(fontFolder);
     fonts.InstallExtraFonts(List(Entry("Face.fot")));
     EXPECT_EQ(fonts.Installed().size(), 1u);

@@ -1,6 +1,6 @@
 #include "shell/LanguageTexts.h"
 
-#include "ShellTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(LanguageTable, CodesAndIndexes)
 
 TEST(LanguageSection, ReadsWholeLongSectionsAndCutsLongLines)
 {
-    ShellTestFolder dir(L"lang_long");
+    TempFolder dir;
     // About 30000 characters in one section: far beyond a 4096-character buffer.
     std::wstring text = L"[OthersUI]\r\n";
     for (int i = 0; i < 1000; ++i)
@@ -50,7 +50,7 @@ TEST(LanguageSection, ReadsWholeLongSectionsAndCutsLongLines)
     EXPECT_EQ(FindLanguageText(list, L"dup", false), nullptr);
     EXPECT_STREQ(FindLanguageText(list, L"Han", false), L"中文文本");
     EXPECT_TRUE(ReadIniSection(L"Missing", path).empty());
-    EXPECT_TRUE(ReadIniSection(L"OthersUI", dir.File(L"none.ini")).empty());
+    EXPECT_TRUE(ReadIniSection(L"OthersUI", dir.Path(L"none.ini")).empty());
 }
 
 TEST(LanguageSection, ControlOverrideLines)
@@ -73,7 +73,7 @@ TEST(LanguageSection, ControlOverrideLines)
 
 class LanguageFileTest : public ::testing::Test {
 protected:
-    ShellTestFolder dir{L"lang_file"};
+    TempFolder dir;
     LanguageFile file;
     void SetUp() override
     {
@@ -99,7 +99,7 @@ TEST_F(LanguageFileTest, LoadsEverySection)
     EXPECT_EQ(file.controls[1].number, 120);
 
     // A second load replaces everything; a missing file leaves it all empty.
-    file.Load(dir.File(L"missing.ini"));
+    file.Load(dir.Path(L"missing.ini"));
     EXPECT_EQ(file.windowName, L"");
     EXPECT_EQ(file.fontName, L"");
     EXPECT_TRUE(file.othersUI.empty());

@@ -2,7 +2,7 @@
 
 #include "shell/ModalBoxHook.h"
 
-#include "ShellTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -195,13 +195,13 @@ TEST(LayoutJson, MissingContainerTouchesNoControl)
 
 TEST(LayoutLoader, HomeLayoutMissingFileAsksAndDamagedFileApplyNothing)
 {
-    ShellTestFolder dir(L"home_layout");
-    std::filesystem::create_directories(dir.Path() / L"Home");
+    TempFolder dir;
+    std::filesystem::create_directories(dir.Root() / L"Home");
     std::vector<ModalBoxRequest> asked;
     SetModalBoxHook([&](const ModalBoxRequest& r) { asked.push_back(r); return IDOK; });
 
     LayoutLoader loader;
-    loader.m_resFolder = dir.Path().wstring();
+    loader.m_resFolder = dir.Folder();
     FakeWindow w;
     w.Add(L"page");
     std::vector<std::wstring> names{L"kept"};
@@ -210,12 +210,12 @@ TEST(LayoutLoader, HomeLayoutMissingFileAsksAndDamagedFileApplyNothing)
     EXPECT_EQ(asked[0].message, L"无法打开json文件");
     EXPECT_EQ(names, std::vector<std::wstring>{L"kept"});
 
-    dir.WriteBytes(L"Home\\Home.json", "{ damaged");
+    dir.Write(L"Home\\Home.json", "{ damaged");
     loader.LoadHomeLayout(names, w);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_TRUE(w[L"page"].set.empty());
 
-    dir.WriteBytes(L"Home\\Home.json", Page(json::array({{{"ctrlname", "opt"}, {"pos", {1, 2, 3, 4}}}})).dump());
+    dir.Write(L"Home\\Home.json", Page(json::array({{{"ctrlname", "opt"}, {"pos", {1, 2, 3, 4}}}})).dump());
     loader.LoadHomeLayout(names, w);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"opt"}));
     EXPECT_EQ(w[L"page"].Get(L"bkimage"), L"bk.png");

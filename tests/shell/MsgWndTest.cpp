@@ -2,8 +2,9 @@
 
 #include "shell/AppExit.h"
 #include "shell/ModalBoxHook.h"
-#include "shell/WindowMessages.h"
+#include "base/WindowMessages.h"
 
+#include "support/MessageRecorder.h"
 #include "support/PumpMessages.h"
 
 #include "ui/UITestDriver.h"
@@ -13,33 +14,6 @@
 #include <functional>
 
 namespace {
-
-// An owner window that counts the closed-box messages of layout-2 boxes.
-class OwnerWindow {
-public:
-    OwnerWindow()
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &OwnerWindow::Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"MsgWndTestOwner";
-        RegisterClassW(&wc);
-        hwnd = CreateWindowW(L"MsgWndTestOwner", L"owner", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-        closedMessages = 0;
-    }
-    ~OwnerWindow() { DestroyWindow(hwnd); }
-    HWND hwnd;
-    static inline int closedMessages = 0;
-
-private:
-    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
-    {
-        if (m == WM_MsgWndClosed)
-            ++closedMessages;
-        return DefWindowProcW(h, m, w, l);
-    }
-};
 
 // Runs an action on the open box from inside its modal loop.
 std::function<void(CMsgWnd&)> g_onBoxOpen;
@@ -146,9 +120,9 @@ TEST_F(MsgWndTest, ConfirmInAnyLetterCase)
 
 TEST_F(MsgWndTest, LayoutTwoCloseButtonAsksTheOwner)
 {
-    OwnerWindow owner;
+    MessageRecorderWindow owner(MessageRecorderWindow::Kind::Popup);
     CMsgWnd* kept = nullptr;
-    CMsgWnd* box = MakeBox(owner.hwnd, 2, 2, &kept);
+    CMsgWnd* box = MakeBox(owner.Handle(), 2, 2, &kept);
     ASSERT_NE(box, nullptr);
     box->SetMessage(L"Receiver without mouse");
     EXPECT_FALSE(box->m_pm.FindControl(L"MessageTextNoDevice")->IsVisible());
@@ -158,7 +132,7 @@ TEST_F(MsgWndTest, LayoutTwoCloseButtonAsksTheOwner)
         driver.Click(L"closebtn");
         driver.Click(L"closebtn");
     }
-    EXPECT_EQ(OwnerWindow::closedMessages, 2);
+    EXPECT_EQ(owner.Count(WM_MsgWndClosed), 2u);
     EXPECT_TRUE(IsWindow(box->GetHWND()));  // still open: the owner closes it
     box->Close(0);
     PumpMessagesUntil([&] { return kept == nullptr; });

@@ -1,6 +1,6 @@
 #include "shell/SettingsFile.h"
 
-#include "ShellTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ std::string ReadAll(const std::wstring& path)
 
 TEST(SettingsFile, ReadsLeadingDigitsAndTreatsMissingAsZero)
 {
-    ShellTestFolder dir(L"settings_read");
-    std::wstring path = dir.WriteBytes(L"Set.ini",
+    TempFolder dir;
+    std::wstring path = dir.Write(L"Set.ini",
         "[Set]\r\nLanguage=12abc\r\nEmpty=\r\nWord=abc\r\nSoftName=Mouse Tool\r\nNegative=-3\r\n");
     SettingsFile set(path);
     const std::string before = ReadAll(path);
@@ -40,8 +40,8 @@ TEST(SettingsFile, ReadsLeadingDigitsAndTreatsMissingAsZero)
 
 TEST(SettingsFile, WriteCreatesMissingFileAndSection)
 {
-    ShellTestFolder dir(L"settings_write");
-    SettingsFile set(dir.File(L"Set.ini"));
+    TempFolder dir;
+    SettingsFile set(dir.Path(L"Set.ini"));
     ASSERT_FALSE(std::filesystem::exists(set.Path()));
     EXPECT_TRUE(set.WriteInt(L"CloseConfig", L"Remind", 1));
     EXPECT_TRUE(set.WriteInt(L"Set", L"Language", 7));

@@ -1,6 +1,6 @@
 #include "shell/ShellLanguage.h"
 
-#include "ShellTestFolder.h"
+#include "support/TempFolder.h"
 
 #include "ui/UITestDriver.h"
 
@@ -108,7 +108,7 @@ TEST_F(ShellLanguageTest, QueryFollowsThePageAndTheDevice)
 
 TEST_F(ShellLanguageTest, ControlOverridesAndFontName)
 {
-    ShellTestFolder dir(L"lang_controls");
+    TempFolder dir;
     std::wstring path = dir.WriteUtf16(L"lan_x.ini",
         L"[WindowName]\r\nWindowName=X\r\n[FontName]\r\nFontName=DejaVu Sans\r\n"
         L"[Controls]\r\nlab_fit=label,0\r\nbtn_wide=button,120\r\nbtn_same=button,0\r\nmissing=label,0\r\n");

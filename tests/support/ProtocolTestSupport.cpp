@@ -43,15 +43,10 @@ void SimulatedDeviceTest::SetUp()
     mouse.Plug(SimulatedMouse::Link::Wired);
     m_handle = mouse.Open(mouse.CommandPath(SimulatedMouse::Link::Wired), GENERIC_WRITE);
     g_DeviceWriteHandle = m_handle;
-    g_CommandSequence = 0;
-    g_BridgeConnected = 0;
-    g_BridgeSender = nullptr;
 }
 
 void SimulatedDeviceTest::TearDown()
 {
-    g_BridgeConnected = 0;
-    g_BridgeSender = nullptr;
     g_DeviceWriteHandle = nullptr;
     mouse.Close(m_handle);
     SetHidBackend(nullptr);

@@ -2,6 +2,7 @@
 // Test helpers for the command protocol: a sleeper that counts the protocol
 // waits instead of sleeping, and a fixture that puts a plugged simulated mouse
 // behind the transport.
+#include "support/DeviceGlobalsGuard.h"
 #include "support/SimulatedMouse.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ protected:
     // The 41-byte reports that reached the device since the last ClearLog.
     std::vector<std::vector<uint8_t>> Sent() const { return mouse.SetReports(); }
 
+    DeviceGlobalsGuard globals;  // a fresh run's globals, restored afterwards
     SimulatedMouse mouse;
     SleepCounter sleeps;
 

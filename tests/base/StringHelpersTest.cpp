@@ -1,5 +1,5 @@
 // Splitting, trimming and code page conversions.
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Scan codes, HID usages and key names.
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The shared guard of every JSON reader against absurd documents.
-#include "device/JsonGuard.h"
+#include "base/JsonGuard.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
