@@ -146,6 +146,7 @@ TEST_F(FindDevTest, OtherDeviceTypesReadFeatureReportSeven)
     ASSERT_TRUE(finder.OpenDevice(r));
     EXPECT_EQ(r.statusValue, 0x1234);
     EXPECT_EQ(g_DeviceWriteHandle, r.writeHandle);
+    g_DeviceWriteHandle = nullptr;
 
     DeviceRecord mouseRecord = Record(kWiredPid, {L"M"});
     ASSERT_TRUE(finder.OpenDevice(mouseRecord));
