@@ -1,0 +1,235 @@
+// One apply run against the simulated mouse, with counted protocol waits.
+#include "mouse/page/ApplyRun.h"
+
+#include "device/BridgeState.h"
+#include "support/ProtocolTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+const wchar_t kMouseA[] = L"./res/MouseSkev/MouseA";
+
+struct Report {
+    int command;   // with the read flag
+    int argument;
+};
+
+std::vector<Report> Reports(const std::vector<std::vector<uint8_t>>& raw)
+{
+    std::vector<Report> out;
+    for (const auto& r : raw)
+        out.push_back({r[3], r[5]});
+    return out;
+}
+
+size_t CountOf(const std::vector<Report>& reports, int command, int argument = -1)
+{
+    size_t n = 0;
+    for (const Report& r : reports)
+        n += r.command == command && (argument < 0 || r.argument == argument);
+    return n;
+}
+
+size_t Writes(const std::vector<Report>& reports)
+{
+    size_t n = 0;
+    for (const Report& r : reports)
+        n += (r.command & 0x80) == 0;
+    return n;
+}
+
+class ApplyRunTest : public SimulatedDeviceTest {
+protected:
+    void SetUp() override
+    {
+        SimulatedDeviceTest::SetUp();
+        job.config.ReadDeviceFeature(kMouseA);
+        ASSERT_TRUE(job.config.LoadJson(kMouseA));
+        job.config.curporfile = 0;
+        for (int n = 0; n < 4; ++n)
+            job.config.profileSyncIds[n] = static_cast<uint16_t>(100 + n);
+        job.linkType = 1;
+    }
+
+    ApplyOutcome Run(bool pending = false)
+    {
+        mouse.ClearLog();
+        return RunApply(job, image, [pending] { return pending; });
+    }
+
+    std::vector<Report> Sent() const { return Reports(mouse.SetReports()); }
+
+    ApplyJob job;
+    DeviceSettings image;
+};
+
+} // namespace
+
+TEST_F(ApplyRunTest, EqualIdsOverTheCableWriteNothing)
+{
+    mouse.SetSyncId(0, 100);
+    job.request.full = true;
+    const ApplyOutcome out = Run();
+    EXPECT_FALSE(out.written);
+    EXPECT_FALSE(out.renewed);
+    EXPECT_TRUE(out.idsRead);
+    const auto sent = Sent();
+    EXPECT_EQ(Writes(sent), 0u);
+    EXPECT_EQ(CountOf(sent, 0x82, 2), 1u);   // the active profile
+    EXPECT_GE(CountOf(sent, 0x82, 1), 1u);   // the sync ids
+    EXPECT_EQ(mouse.SyncId(0), 100);
+}
+
+TEST_F(ApplyRunTest, DifferentIdsWriteTheProfileAndRenewItsId)
+{
+    mouse.SetSyncId(0, 7);
+    mouse.SetSyncId(1, 55);
+    job.request.full = true;
+    const ApplyOutcome out = Run();
+    EXPECT_TRUE(out.written);
+    ASSERT_TRUE(out.renewed);
+    EXPECT_NE(out.newIds[0], 0);
+    EXPECT_EQ(out.newIds[1], 0);
+    EXPECT_EQ(mouse.SyncId(0), out.newIds[0]);
+    EXPECT_EQ(mouse.SyncId(1), 55);
+    const auto sent = Sent();
+    for (int command : {3, 6, 7, 9})
+        EXPECT_GE(CountOf(sent, command), 1u) << command;
+    EXPECT_EQ(job.config.profileSyncIds[0], out.newIds[0]);
+}
+
+TEST_F(ApplyRunTest, KeysOnlyRenewsEveryIdAndSendsTheCurrentOne)
+{
+    job.config.curporfile = 1;
+    mouse.SetActiveProfile(1);
+    mouse.SetSyncId(0, 100);
+    mouse.SetSyncId(1, 101);
+    mouse.SetSyncId(2, 102);
+    job.request.full = true;
+    job.request.keysOnly = true;
+    const ApplyOutcome out = Run();
+    ASSERT_TRUE(out.renewed);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_NE(out.newIds[n], 0) << n;
+    EXPECT_EQ(mouse.SyncId(1), out.newIds[1]);
+    EXPECT_EQ(mouse.SyncId(0), 100);
+    EXPECT_EQ(mouse.SyncId(2), 102);
+    const auto sent = Sent();
+    EXPECT_EQ(CountOf(sent, 6), 0u) << "only the buttons are written";
+    EXPECT_GE(CountOf(sent, 4), 1u);
+}
+
+TEST_F(ApplyRunTest, ADeviceThatNeverAnswersGetsAFullWriteEveryTime)
+{
+    mouse.SetSyncId(0, 100);
+    mouse.SetNeverAnswer(true);
+    job.request.full = true;
+    for (int run = 0; run < 2; ++run) {
+        const ApplyOutcome out = Run();
+        EXPECT_TRUE(out.written) << run;
+        EXPECT_FALSE(out.idsRead);
+        EXPECT_GE(CountOf(Sent(), 6), 1u);
+    }
+}
+
+TEST_F(ApplyRunTest, PartialWritesRepeatByLink)
+{
+    const struct { int link; int writeTimes; size_t repeats; } cases[] = {
+        {1, 3, 1}, {2, 3, 3}, {2, 0, 4}, {2, -2, 4}};
+    for (const auto& c : cases) {
+        job.linkType = c.link;
+        job.config.feature.WriteTimes = c.writeTimes;
+        job.request = ApplyRequest();
+        job.request.groups = 1u << 6;
+        const ApplyOutcome out = Run();
+        EXPECT_TRUE(out.written);
+        const auto sent = Sent();
+        EXPECT_EQ(CountOf(sent, 6), c.repeats) << c.link << "/" << c.writeTimes;
+        EXPECT_EQ(CountOf(sent, 2, 1), c.repeats) << "the renewed id goes as often";
+    }
+}
+
+TEST_F(ApplyRunTest, DirtyPowerItemsAreAllWritten)
+{
+    job.config.power.SleepTime = 7;
+    job.config.power.LODHeight = 1;
+    job.request.groups = 1u << 2;
+    job.request.power = kPowerSleep | kPowerLiftOff;
+    Run();
+    EXPECT_EQ(mouse.SleepSeconds(), 7 * 60);
+    const auto sent = Sent();
+    EXPECT_EQ(CountOf(sent, 2, 3), 1u);
+    EXPECT_EQ(CountOf(sent, 2, 6), 1u);
+    EXPECT_EQ(CountOf(sent, 2, 4), 0u);
+}
+
+TEST_F(ApplyRunTest, DeviceProfileIsAdoptedOnlyAfterASuccessfulRead)
+{
+    mouse.SetActiveProfile(2);
+    mouse.SetSyncId(2, 102);
+    job.config.curporfile = 1;
+    job.request.full = true;
+    job.request.adoptProfile = true;
+    ApplyOutcome out = Run();
+    EXPECT_EQ(out.profile, 2);
+    EXPECT_TRUE(out.profileAdopted);
+    EXPECT_TRUE(out.readBack);
+    EXPECT_FALSE(out.written);
+
+    mouse.SetNeverAnswer(true);
+    out = Run();
+    EXPECT_EQ(out.profile, 1) << "a failed read keeps the held profile";
+    EXPECT_FALSE(out.profileAdopted);
+}
+
+TEST_F(ApplyRunTest, NoNewIdWhileNewerChangesWait)
+{
+    mouse.SetSyncId(0, 7);
+    job.request.full = true;
+    const ApplyOutcome out = Run(/*pending=*/true);
+    EXPECT_TRUE(out.written);
+    EXPECT_FALSE(out.renewed);
+    EXPECT_EQ(mouse.SyncId(0), 7);
+}
+
+TEST_F(ApplyRunTest, BridgeRunWithEqualIdsStillRenewsTheId)
+{
+    std::mutex lock;
+    std::vector<std::string> texts;
+    g_BridgeSender = [&](const char* text) {
+        std::lock_guard<std::mutex> guard(lock);
+        texts.emplace_back(text);
+        return true;
+    };
+    g_BridgeConnected = 1;
+    job.bridge = true;
+    std::copy(std::begin(job.config.profileSyncIds), std::end(job.config.profileSyncIds), std::begin(job.bridgeSyncIds));
+    job.request.full = true;
+    const ApplyOutcome out = Run();
+    g_BridgeConnected = 0;
+    g_BridgeSender = nullptr;
+
+    EXPECT_TRUE(mouse.SetReports().empty()) << "nothing goes over HID";
+    EXPECT_FALSE(out.written);
+    ASSERT_TRUE(out.renewed);
+    EXPECT_TRUE(out.bridgeRefresh);
+    std::vector<Report> sent;
+    for (const std::string& text : texts) {
+        std::istringstream in(text);
+        std::vector<int> bytes;
+        for (unsigned v; in >> std::hex >> v;)
+            bytes.push_back(static_cast<int>(v));
+        ASSERT_GE(bytes.size(), 6u);
+        sent.push_back({bytes[3], bytes[5]});
+    }
+    EXPECT_EQ(CountOf(sent, 0x82, 2), 1u);
+    EXPECT_EQ(CountOf(sent, 0x82, 1), 1u);
+    EXPECT_EQ(CountOf(sent, 0x86), 1u);
+    EXPECT_EQ(CountOf(sent, 0x89), 1u);
+    EXPECT_EQ(CountOf(sent, 2, 1), 1u) << "the new id is written once";
+    EXPECT_EQ(Writes(sent), 1u);
+}
