@@ -1,0 +1,226 @@
+#pragma once
+// The controller of the mouse configuration pages of the main window: the
+// button page with its assignment panel, the DPI page, the lighting page, the
+// report rate, the sensor and power options and the profile choice. It has no
+// window of its own; it works on the main window's controls through the
+// main window's paint manager, and the main window hands it the
+// notifications of these pages and the messages that concern them.
+//
+// Files by concern: MousePage.cpp (object, texts, layouts, full refresh),
+// MousePageApply.cpp (apply runs and their worker thread),
+// MousePageDevice.cpp (device load, chip DPI table, sensor options),
+// MousePageRefresh.cpp (DPI and lighting pages, selections),
+// MousePageEvents.cpp (notifications and the main window's messages).
+#include "device/DeviceSettings.h"
+#include "mouse/MouseConfig.h"
+#include "mouse/page/ApplyRun.h"
+#include "mouse/page/MouseKeyPopup.h"
+#include "mouse/page/PageOptionHelpers.h"
+#include "mouse/page/PageDecisions.h"
+#include "shell/LanguageTexts.h"
+#include "ui/UIlib.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CPopTipWnd;
+class MacroStore;
+
+// The main window's status timer, which the page stops while it writes.
+constexpr UINT_PTR kStatusTimerId = 2;
+constexpr UINT kStatusTimerMs = 20000;
+
+class MousePage {
+public:
+    MousePage();
+    ~MousePage();
+    MousePage(const MousePage&) = delete;
+    MousePage& operator=(const MousePage&) = delete;
+
+    // ---- object, texts, layouts (MousePage.cpp) ------------------------------
+    std::vector<CDuiString> Init(CPaintManagerUI* pm, HWND hwnd);
+    void ApplyLanguageTexts();
+    std::vector<CDuiString> ApplyPositionLayouts(const CDuiString& deviceFolder);
+    void RefreshPages();
+
+    // ---- device load (MousePageDevice.cpp) -----------------------------------
+    // False (and the reload is done when the running apply ends) while a run
+    // holds the page.
+    bool ReloadDevice();
+    void LoadSensorPowerSettings();
+    void ShowSensorOptions();
+    void LoadLedModeRows();
+    void RefreshLedModeList();
+    void SaveChipResetDpi();
+    void LoadChipResetDpi(const std::wstring& prefix);
+    // Saves MouseConfig.json and the chip's DPI table (exit, hide, navigation);
+    // nothing while no device is loaded.
+    void SaveConfig();
+
+    // ---- page refresh (MousePageRefresh.cpp) ---------------------------------
+    void RefreshKeyTexts();
+    void SelectProfile(int profile);
+    void SelectDpiSlot(int slot);
+    void SelectLedMode(int mode);
+    void SelectReportRate(int option);
+    void RefreshDpiPage();
+    void ShowDpiEdit(int slot);
+    void RefreshLightingPage();
+    CDuiString GetGearText(int gear) const;
+    int FindGearForDpiText(const CDuiString& text) const;
+
+    // ---- apply runs (MousePageApply.cpp) -------------------------------------
+    // Asks for a run: full, or the settings group m_applyGroup. While a run is
+    // under way the request is kept and run when it ends.
+    void StartApply(int full);
+    void ShowApplyProgress(int full, int show);
+    bool ApplyRunning() const { return m_runActive.load(); }
+    // Waits (pumping the thread's messages) until no run is under way and
+    // none is waiting, at most boundMs; true when idle.
+    bool WaitForApplyIdle(DWORD boundMs);
+
+    // ---- the main window's messages and notifications (MousePageEvents.cpp) --
+    // WM_ApplySettings: ignored while no device is online; kept while busy.
+    void OnApplySettings(WPARAM wParam, LPARAM lParam, bool deviceOnline);
+    // WM_SavePowerChanged, WM_SleepTimeChanged, WM_SensorOptionsChanged,
+    // WM_LODHeightChanged, WM_PDTimeChanged, WM_MoveWakeChanged: marks the dirty
+    // setting and asks for its group. False for any other message.
+    bool OnSettingMessage(UINT message, WPARAM wParam, LPARAM lParam, bool deviceOnline);
+    // The device reported a change made with its own buttons (the main
+    // window checks the device record and shows the DPI notice).
+    void OnDeviceDpiStage(int stage);                 // 0-based stage
+    int OnDeviceDpiValue(const std::wstring& dpiText); // the gear taken, or -1
+    void OnDeviceProfile(int profile);                // then a full run
+    void OnDeviceLedMode(int mode);                   // lighting mode 0..13
+    void OnDeviceReportRate(int option);              // report-rate option 0..3
+    // True while the page sets its own controls (their notifications are
+    // not user input).
+    bool SelfUpdating() const { return m_selfUpdating > 0; }
+    // The notifications of the pages (the main window passes every one).
+    // True when the page took it.
+    bool Notify(TNotifyUI& msg);
+    // Leaving the button page, the window deactivated, minimised, hidden or
+    // closed: the key recorder stops.
+    void StopKeyRecording();
+    // Opens the assignment panel for a key button ("btn_MouseKey_Click<n>").
+    void OnKeyButtonClick(CControlUI* button);
+
+    // ---- members the main window reads or sets ------------------------------
+    int m_profileFromDevice = 0;
+    std::map<int, std::vector<CDuiString>> m_ledRows;
+    std::vector<CDuiString> m_layoutNames;
+    std::vector<CDuiString> m_keyPopupControls;
+    int m_fullApply = 0;
+    CMenuWnd* m_moreMenu = nullptr;
+    CDuiString m_skinRoot = L"./res_black";
+    CPopTipWnd* m_tipWnd = nullptr;
+    int* m_linkType = nullptr;
+    int m_onlyOnePage = 0;
+    int m_selectingOption = 0;
+    MouseConfig m_config;
+    MousePageHelper m_helper;
+    MacroStore* m_macroStore = nullptr;
+    MouseKeyPopup m_keyPopup;
+    uint16_t m_deviceSyncIds[4] = {};
+    int m_keysOnly = 0;
+    int m_forceWrite = 0;
+    int m_sleepTimeDirty = 0, m_pdTimeDirty = 0, m_sensorOptionsDirty = 0, m_moveWakeDirty = 0, m_lodDirty = 0;
+    int m_skipStatusRead = 0;
+    DeviceSettings m_device;
+    int m_applyGroup = 0;
+    int m_curProfile = 0;
+    int m_curLedMode = 0;
+    int m_fireValueChanged = 0;
+    DWORD m_keyTextColour = 0;
+    std::vector<CDuiString> m_keyMarkImages;
+    int m_selectedKey = 0;
+    LanguageTextList m_langTexts;
+    CControlUI* m_selectedKeyButton = nullptr;
+    CDuiString m_colourTarget;
+    CDuiString m_deviceFolder;
+    CDuiString m_deviceName;
+    CDuiString m_setIniPath;
+    // Language texts by key.
+    CDuiString m_textJsonWarn, m_textTip, m_textOnlyOneKey, m_textOk, m_textCancel, m_textNoDevice;
+    CDuiString m_textWireLess[4];   // "WireLessUnconnectTip", ...1, ...2, ...3
+    HWND m_hwnd = nullptr;
+    CPaintManagerUI* m_pm = nullptr;
+    // 1 while a run or the page's own refresh is under way (a run holds it
+    // from its claim to its end; nobody else clears it meanwhile).
+    std::atomic<int> m_busy{0};
+    int m_profileChangePending = 0;
+    int m_adoptDeviceProfile = 0;
+    int m_timerArmed = 0;
+    int m_ledRefreshing = 0;
+    int m_profileRevert = 0;
+    int m_writeTimes = 4;
+    int m_lastChip = -1;
+    int m_chipChanged = 0;
+    int m_resetDpiPending = 0;
+
+private:
+    friend class MousePageTestAccess;
+
+    // Marks a stretch in which the page sets its own controls: m_busy is set
+    // and put back to what it was, so a run's hold is never cleared.
+    class BusyScope {
+    public:
+        explicit BusyScope(MousePage& page) : m_page(page), m_before(page.m_busy.exchange(1)) { ++page.m_selfUpdating; }
+        ~BusyScope()
+        {
+            --m_page.m_selfUpdating;
+            m_page.m_busy.store(m_before);
+        }
+
+    private:
+        MousePage& m_page;
+        int m_before;
+    };
+
+    // apply runs
+    ApplyRequest TakeRequest(bool full);
+    void LaunchOrQueue(ApplyRequest request);
+    void BeginRun(const ApplyRequest& request);
+    ApplyJob MakeJob(const ApplyRequest& request);
+    static DWORD WINAPI MouseApplyThread(LPVOID param);
+    void OnRunFinished();
+    void TakeOutcome(const ApplyOutcome& outcome);
+    void RenewSyncIdsInFiles(const ApplyOutcome& outcome);
+    void EndRun();
+    bool EnsureRunWindow();
+    static LRESULT CALLBACK RunWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // events
+    bool RouteToKeyPopup(TNotifyUI& msg);
+    void OnPopupResult(TNotifyUI& msg);
+    void AskApply(int group);
+    void OpenKeyPopup();
+
+    // helpers
+    template <class T>
+    T* Find(const wchar_t* name) const
+    {
+        return m_pm ? dynamic_cast<T*>(m_pm->FindControl(name)) : nullptr;
+    }
+    CControlUI* FindCtl(const std::wstring& name) const { return m_pm ? m_pm->FindControl(name.c_str()) : nullptr; }
+    std::wstring FeatureIniPath() const;
+    void SelectComboItem(const wchar_t* name, int index);
+    void ReselectOption(const wchar_t* group, int index, bool notify);
+
+    // apply state (UI thread, except m_runActive and m_changesWaiting)
+    std::atomic<bool> m_runActive{false};
+    std::atomic<bool> m_changesWaiting{false};
+    ApplyRequest m_pending;
+    ApplyJob m_job;
+    ApplyOutcome m_outcome;
+    HANDLE m_runThread = nullptr;
+    HWND m_runWindow = nullptr;
+    bool m_reloadDeferred = false;
+    int m_selfUpdating = 0;
+};

@@ -1,0 +1,304 @@
+// Apply runs: the claim of the page, the worker thread, the changes asked
+// for while a run is under way, and what the page takes over when it ends.
+#include "mouse/page/MousePage.h"
+
+#include "base/IniFile.h"
+#include "device/BridgeState.h"
+#include "device/DeviceCommands.h"
+
+#include <algorithm>
+
+namespace {
+
+// Messages of the page's own message-only window (not the main window's).
+constexpr UINT kRunFinished = WM_APP + 1;   // the worker ended its run
+constexpr UINT kRunKick = WM_APP + 2;       // start the waiting changes now
+constexpr wchar_t kRunWindowClass[] = L"MousePageApplyRuns";
+
+bool BridgeOn()
+{
+    return g_BridgeConnected.load() != 0;
+}
+
+} // namespace
+
+bool MousePage::EnsureRunWindow()
+{
+    if (m_runWindow)
+        return true;
+    static const ATOM atom = [] {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = RunWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kRunWindowClass;
+        return RegisterClassW(&wc);
+    }();
+    if (!atom)
+        return false;
+    m_runWindow = CreateWindowExW(0, kRunWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (m_runWindow)
+        SetWindowLongPtrW(m_runWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return m_runWindow != nullptr;
+}
+
+LRESULT CALLBACK MousePage::RunWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* page = reinterpret_cast<MousePage*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (page && message == kRunFinished) {
+        page->OnRunFinished();
+        return 0;
+    }
+    if (page && message == kRunKick) {
+        if (!page->m_runActive && !page->m_pending.Empty())
+            page->LaunchOrQueue(ApplyRequest());
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+ApplyRequest MousePage::TakeRequest(bool full)
+{
+    ApplyRequest r;
+    r.full = full;
+    if (full) {
+        r.force = m_forceWrite != 0;
+        r.keysOnly = m_keysOnly != 0;
+        r.profileChange = m_profileChangePending != 0;
+        r.adoptProfile = m_adoptDeviceProfile != 0;
+        m_forceWrite = m_keysOnly = m_profileChangePending = m_adoptDeviceProfile = 0;
+        return r;
+    }
+    const int group = static_cast<int>(ApplySettingsGroup(static_cast<WPARAM>(m_applyGroup)));
+    if (group < 32)
+        r.groups = 1u << group;
+    if ((group == kGroupKeys || group == kGroupKeysBank1) && m_selectedKey >= 0 && m_selectedKey < kMouseButtonCount)
+        r.keys = 1u << m_selectedKey;
+    if (group == kGroupKeys && m_fireValueChanged) {
+        r.fire = true;
+        m_fireValueChanged = 0;
+    }
+    if (group == kGroupPower) {
+        const struct { int* flag; PowerItem item; } items[] = {
+            {&m_sleepTimeDirty, kPowerSleep}, {&m_pdTimeDirty, kPowerDownTime},
+            {&m_sensorOptionsDirty, kPowerSensor}, {&m_lodDirty, kPowerLiftOff}};
+        for (const auto& entry : items) {
+            if (*entry.flag)
+                r.power |= entry.item;
+            *entry.flag = 0;
+        }
+    }
+    if (group == kGroupMotionWake) {
+        r.power |= kPowerMoveWake;
+        m_moveWakeDirty = 0;
+    }
+    return r;
+}
+
+void MousePage::StartApply(int full)
+{
+    if (!BridgeOn() && m_hwnd) {
+        KillTimer(m_hwnd, kStatusTimerId);
+        m_timerArmed = 0;
+    }
+    LaunchOrQueue(TakeRequest(full != 0));
+}
+
+void MousePage::LaunchOrQueue(ApplyRequest request)
+{
+    if (!m_pending.Empty()) {   // changes that waited go with this one
+        request.Merge(m_pending);
+        m_pending = ApplyRequest();
+    }
+    if (m_runActive) {
+        m_pending = request;
+        m_changesWaiting = true;
+        return;
+    }
+    int expected = 0;
+    if (!m_busy.compare_exchange_strong(expected, 1)) {
+        // The page is setting its own controls: start as soon as it is done.
+        m_pending = request;
+        m_changesWaiting = true;
+        if (EnsureRunWindow())
+            PostMessageW(m_runWindow, kRunKick, 0, 0);
+        return;
+    }
+    BeginRun(request);
+}
+
+ApplyJob MousePage::MakeJob(const ApplyRequest& request)
+{
+    ApplyJob job;
+    job.request = request;
+    job.config = m_config;
+    job.config.curporfile = std::clamp(m_curProfile, 0, kProfileCount - 1);
+    if (m_macroStore)
+        job.store.m_groups = m_macroStore->m_groups;
+    job.linkType = m_linkType ? *m_linkType : 1;
+    job.bridge = BridgeOn();
+    std::copy(std::begin(m_deviceSyncIds), std::end(m_deviceSyncIds), std::begin(job.bridgeSyncIds));
+    job.profileFromDevice = m_profileFromDevice != 0;
+    job.selectedKey = m_selectedKey;
+    return job;
+}
+
+void MousePage::BeginRun(const ApplyRequest& request)
+{
+    m_busy = 1;
+    m_runActive = true;
+    m_changesWaiting = false;
+    m_fullApply = request.full ? 1 : 0;
+    m_job = MakeJob(request);
+    m_writeTimes = ApplyWriteTimes(m_job);
+    m_device.writeTimes = m_writeTimes;
+    ShowApplyProgress(m_fullApply, 1);
+    if (EnsureRunWindow())
+        m_runThread = CreateThread(nullptr, 0, MouseApplyThread, this, 0, nullptr);
+    if (!m_runThread) {
+        m_outcome = ApplyOutcome();
+        EndRun();
+    }
+}
+
+DWORD WINAPI MousePage::MouseApplyThread(LPVOID param)
+{
+    auto* page = static_cast<MousePage*>(param);
+    page->m_outcome = RunApply(page->m_job, page->m_device, [page] { return page->m_changesWaiting.load(); });
+    PostMessageW(page->m_runWindow, kRunFinished, 0, 0);
+    return 0;
+}
+
+void MousePage::OnRunFinished()
+{
+    if (!m_runThread)
+        return;
+    WaitForSingleObject(m_runThread, INFINITE);
+    CloseHandle(m_runThread);
+    m_runThread = nullptr;
+    TakeOutcome(m_outcome);
+    EndRun();
+}
+
+void MousePage::TakeOutcome(const ApplyOutcome& outcome)
+{
+    const int p = outcome.profile;
+    if (outcome.idsRead)
+        std::copy(std::begin(outcome.deviceSyncIds), std::end(outcome.deviceSyncIds), std::begin(m_deviceSyncIds));
+    if (outcome.profileFromDeviceUsed)
+        m_profileFromDevice = 0;
+    if (outcome.profileAdopted)
+        SelectProfile(p);
+    if (outcome.readBack) {
+        if (outcome.ledMode >= 0 && outcome.ledMode < kLedModeCount) {
+            m_curLedMode = outcome.ledMode;
+            m_config.led[p][0].curselmode = outcome.ledMode;
+            SelectLedMode(outcome.ledMode);
+        }
+        if (outcome.dpiStage >= 0 && outcome.dpiStage < kDpiSlotCount) {
+            m_config.adv[p].cruseldpi = outcome.dpiStage;
+            SelectDpiSlot(outcome.dpiStage);
+        }
+        if (outcome.rateOption >= 0 && outcome.rateOption < kReportRateOptions) {
+            m_config.adv[p].rateusbvalue = outcome.rateOption;
+            SelectReportRate(outcome.rateOption);
+        }
+    }
+    if (outcome.bridgeRefresh) {
+        SelectLedMode(m_curLedMode);
+        SelectDpiSlot(m_config.adv[p].cruseldpi);
+        RefreshKeyTexts();
+        if (m_selectedKeyButton)
+            OpenKeyPopup();
+        SelectProfile(p);
+    }
+    RenewSyncIdsInFiles(outcome);
+    SaveConfig();
+}
+
+void MousePage::RenewSyncIdsInFiles(const ApplyOutcome& outcome)
+{
+    if (!outcome.renewed)
+        return;
+    const IniFile feature(FeatureIniPath());
+    for (int n = 0; n < 4; ++n) {
+        if (outcome.newIds[n] == 0)
+            continue;
+        m_config.profileSyncIds[n] = outcome.newIds[n];
+        if (!m_deviceFolder.IsEmpty())
+            feature.WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(n), outcome.newIds[n]);
+    }
+}
+
+void MousePage::EndRun()
+{
+    const int p = std::clamp(m_curProfile, 0, kProfileCount - 1);
+    m_ledRefreshing = 1;
+    SelectComboItem(L"btn_MouseLed_LedMode", m_config.led[p][0].curselmode);
+    m_ledRefreshing = 0;
+    ShowApplyProgress(0, 0);
+    m_runActive = false;
+    if (!m_pending.Empty()) {
+        const ApplyRequest next = m_pending;
+        m_pending = ApplyRequest();
+        BeginRun(next);
+        return;
+    }
+    m_busy = 0;
+    if (m_reloadDeferred) {
+        m_reloadDeferred = false;
+        ReloadDevice();
+    }
+    if (!BridgeOn() && !m_timerArmed && m_hwnd) {
+        m_timerArmed = 1;
+        SetTimer(m_hwnd, kStatusTimerId, kStatusTimerMs, nullptr);
+    }
+}
+
+bool MousePage::WaitForApplyIdle(DWORD boundMs)
+{
+    const DWORD start = GetTickCount();
+    while (m_runActive || !m_pending.Empty()) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= boundMs)
+            return false;
+        if (!m_runActive) {   // waiting changes: start them now
+            LaunchOrQueue(ApplyRequest());
+            if (!m_runActive)
+                return false;   // the page is busy with its own controls
+            continue;
+        }
+        if (m_runThread)
+            MsgWaitForMultipleObjects(1, &m_runThread, FALSE, boundMs - spent, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+void MousePage::ShowApplyProgress(int full, int show)
+{
+    auto set = [this](const wchar_t* name, bool visible) {
+        if (CControlUI* c = FindCtl(name))
+            c->SetVisible(visible);
+    };
+    if (!show) {
+        for (const wchar_t* name : {L"gif_vertical", L"apply_progress", L"ring", L"text_apply", L"tranWnd"})
+            set(name, false);
+        return;
+    }
+    set(L"gif_vertical", true);
+    set(L"apply_progress", !full);
+    if (full) {
+        if (CControlUI* c = FindCtl(L"tranWnd_setting"); c && c->IsVisible())
+            c->SetVisible(false);
+        for (const wchar_t* name : {L"tranWnd", L"ring", L"text_apply"})
+            set(name, true);
+    } else {
+        set(L"ring", false);
+        set(L"text_apply", false);
+    }
+}

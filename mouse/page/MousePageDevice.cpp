@@ -1,0 +1,201 @@
+// Loading the current device into the page: status read, model description,
+// configuration file, sync ids, the sensor and power options, the lighting
+// mode list and the chip's DPI table.
+#include "mouse/page/MousePage.h"
+
+#include "base/IniFile.h"
+#include "base/StringHelpers.h"
+#include "device/BridgeState.h"
+#include "device/DeviceCommands.h"
+#include "device/HidMailbox.h"
+#include "device/InputEvents.h"
+
+#include <algorithm>
+
+namespace {
+
+// Visibility of a sensor option container by chip: 1 shown, 0 hidden, -1 as it was.
+struct SensorRow {
+    int chip;
+    int straightLine, ripple, liftOff, smoothLine;
+    const wchar_t* lod1;
+    const wchar_t* lod2;
+};
+const SensorRow kSensorRows[] = {
+    {0, 0, 0, 0, 0, nullptr, nullptr},   {1, 0, 0, 0, 0, nullptr, nullptr},
+    {2, 0, 0, 0, 0, nullptr, nullptr},   {9, 0, 0, 0, 1, nullptr, nullptr},
+    {10, 0, 0, 0, 1, nullptr, nullptr},  {3, 1, 0, 0, 0, nullptr, nullptr},
+    {4, 1, 1, 1, 0, nullptr, nullptr},   {6, 1, 1, 1, 0, L"1mm", L"2mm"},
+    {7, 1, 1, 1, 0, L"2mm", L"3mm"},     {8, 1, 1, 0, 0, nullptr, nullptr},
+};
+const SensorRow kOtherChip = {-1, -1, -1, -1, 0, nullptr, nullptr};
+
+} // namespace
+
+bool MousePage::ReloadDevice()
+{
+    if (m_runActive) {
+        m_reloadDeferred = true;   // done when the run ends
+        return false;
+    }
+    BusyScope busy(*this);
+    const std::wstring folder = m_deviceFolder.GetData();
+    if (g_BridgeConnected.load() == 0) {
+        HidExchangeGuard exchange(HidExchangeLock());
+        g_HidMailbox.command = kCmdStatus;
+        const bool ok = MailboxRead() != 0;
+        g_UsbLinkState = ok ? g_HidMailbox.statusLinkState : 0;
+        const int chip = ok ? g_HidMailbox.statusChip : 0;
+        m_chipChanged = chip != m_lastChip;
+        m_lastChip = chip;
+        m_config.chip = chip;
+        m_config.ReadDeviceFeature(folder);
+    } else {
+        if (!m_skipStatusRead) {
+            HidExchangeGuard exchange(HidExchangeLock());
+            g_HidMailbox.command = kCmdStatus;
+            MailboxRead();
+        }
+        m_skipStatusRead = 0;
+    }
+    m_writeTimes = m_config.feature.WriteTimes;
+    m_device.writeTimes = m_writeTimes;
+    m_config.LoadJson(folder);
+    RefreshPages();
+
+    if (std::all_of(std::begin(m_config.profileSyncIds), std::end(m_config.profileSyncIds),
+                    [](uint16_t id) { return id == 0; })) {
+        const IniFile feature(FeatureIniPath());
+        for (int n = 0; n < 4; ++n) {
+            m_config.profileSyncIds[n] = MakeProfileSyncId();
+            feature.WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(n), m_config.profileSyncIds[n]);
+        }
+    }
+    return true;
+}
+
+void MousePage::LoadSensorPowerSettings()
+{
+    ShowSensorOptions();
+    const IniFile set(m_setIniPath.GetData());
+    SensorPowerSettings& power = m_config.power;
+    power.SavePowerSelect = set.Number(L"Set", L"SavePowerSelect");
+    power.SleepTime = set.Number(L"Set", L"SleepTime");
+    if (auto* slider = Find<CSliderUI>(L"Slider_Sleep_Time")) {
+        power.SleepTime = std::min(power.SleepTime, slider->GetMaxValue());
+        power.SleepTime = std::max(power.SleepTime, slider->GetMinValue());
+    }
+    power.LODHeight = set.Number(L"Set", L"LODHeight");
+    power.StraightLineCorrectEn = set.Number(L"Set", L"StraightLineCorrectEn");
+    power.RippleCtrlEn = set.Number(L"Set", L"RippleCtrlEn");
+    power.SmoothLineEn = set.Number(L"Set", L"SmoothLineEn");
+    power.MoveWakeEn = set.Number(L"Set", L"MoveWakeEn");
+
+    auto select = [this](const wchar_t* name, int value) {
+        if (auto* option = Find<COptionUI>(name))
+            option->Selected(value != 0, false);
+    };
+    select(L"intell_save_power", power.SavePowerSelect);
+    const std::wstring sleep = std::to_wstring(power.SleepTime);
+    for (const wchar_t* name : {L"Edit_Sleep_Time", L"Value_Sleep_Time"})
+        if (CControlUI* c = FindCtl(name))
+            c->SetText(sleep.c_str());
+    if (auto* slider = Find<CSliderUI>(L"Slider_Sleep_Time"))
+        slider->SetValue(power.SleepTime);
+    select(L"StraightLineCorrection", power.StraightLineCorrectEn);
+    select(L"RippleControlEn", power.RippleCtrlEn);
+    select(L"SmoothLineOption", power.SmoothLineEn);
+    select(L"MoveWakeOption", power.MoveWakeEn);
+    if (CStdPtrArray* lod = m_pm ? m_pm->GetOptionGroup(L"LODHeight") : nullptr) {
+        const int index = power.LODHeight == 1 ? 1 : 0;
+        if (index < lod->GetSize())
+            static_cast<COptionUI*>(lod->GetAt(index))->Selected(true, false);
+    }
+}
+
+void MousePage::ShowSensorOptions()
+{
+    const SensorRow* row = &kOtherChip;
+    for (const SensorRow& r : kSensorRows)
+        if (r.chip == m_config.chip)
+            row = &r;
+    auto show = [this](const wchar_t* name, int visible) {
+        if (CControlUI* c = FindCtl(name); c && visible >= 0)
+            c->SetVisible(visible != 0);
+    };
+    show(L"StraightLine_Ver", row->straightLine);
+    show(L"RippleCtrl_Ver", row->ripple);
+    show(L"LODHeight_Ver", row->liftOff);
+    show(L"SmoothLineVer", row->smoothLine);
+    if (row->lod1)
+        if (CControlUI* c = FindCtl(L"LODHeight1"))
+            c->SetText(row->lod1);
+    if (row->lod2)
+        if (CControlUI* c = FindCtl(L"LODHeight2"))
+            c->SetText(row->lod2);
+}
+
+void MousePage::LoadLedModeRows()
+{
+    const IniFile feature(FeatureIniPath());
+    for (int n = 0; n < kLedModeCount; ++n) {
+        std::vector<CDuiString> row;
+        for (const std::wstring& element : SplitString(feature.Text(L"LEDEN", std::to_wstring(n), 260), L","))
+            row.emplace_back(element);
+        if (row.empty())
+            row.emplace_back(L"");
+        m_ledRows[n] = row;
+    }
+}
+
+void MousePage::RefreshLedModeList()
+{
+    LoadLedModeRows();
+    for (const auto& [mode, row] : m_ledRows) {
+        if (row.empty() || row[0].IsEmpty())
+            continue;
+        if (CControlUI* item = FindCtl(row[0].GetData())) {
+            item->SetVisible(false);
+            item->SetVisible(row.size() > 2 && LeadingInt(row[2].GetData()) != 0);
+        }
+    }
+    const int p = std::clamp(m_curProfile, 0, kProfileCount - 1);
+    m_curLedMode = std::clamp(m_config.led[p][0].curselmode, 0, kLedModeCount - 1);
+    if (CControlUI* combo = FindCtl(L"btn_MouseLed_LedMode"))
+        combo->NeedUpdate();
+}
+
+void MousePage::SaveChipResetDpi()
+{
+    if (m_deviceFolder.IsEmpty())
+        return;
+    const IniFile feature(FeatureIniPath());
+    const std::wstring section = L"ChipReset" + std::to_wstring(m_config.chip);
+    for (int n = 0; n < kProfileCount; ++n) {
+        std::wstring row;
+        for (size_t k = 0; k < m_config.adv[n].slots.size() && k < kDpiSlotCount; ++k)
+            row += (k ? L"," : L"") + GearText(m_config.feature, m_config.adv[n].slots[k].gearIndex);
+        feature.WriteText(section, L"profile" + std::to_wstring(n), row);
+    }
+}
+
+void MousePage::LoadChipResetDpi(const std::wstring& prefix)
+{
+    const IniFile feature(FeatureIniPath());
+    const std::wstring section = L"ChipReset" + std::to_wstring(m_config.chip);
+    for (int n = 0; n < kProfileCount; ++n) {
+        const auto texts = SplitString(feature.Text(section, prefix + std::to_wstring(n), 260), L",");
+        auto& slots = m_config.adv[n].slots;
+        for (size_t j = 0; j < texts.size() && j < slots.size() && j < kDpiSlotCount; ++j)
+            if (const int gear = GearWithText(m_config.feature, texts[j]); gear != -1)
+                slots[j].gearIndex = gear;
+    }
+}
+
+void MousePage::SaveConfig()
+{
+    if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
+        return;
+    m_config.SaveJson(std::wstring(m_deviceFolder.GetData()) + L"/Config/MouseConfig.json");
+    SaveChipResetDpi();
+}

@@ -1,0 +1,107 @@
+#include "mouse/page/PageOptionHelpers.h"
+
+#include "base/IniFile.h"
+
+namespace {
+
+COptionUI* OptionAt(CPaintManagerUI& pm, const CDuiString& group, int index)
+{
+    CStdPtrArray* options = pm.GetOptionGroup(group);
+    if (!options || index < 0 || index >= options->GetSize())
+        return nullptr;
+    return static_cast<COptionUI*>(options->GetAt(index));
+}
+
+void SetVisibleIfPresent(CPaintManagerUI& pm, const wchar_t* name, bool visible)
+{
+    if (CControlUI* c = pm.FindControl(name))
+        c->SetVisible(visible);
+}
+
+// The lighting page's controls by the row element that shows them.
+struct LedControlRow {
+    int element;
+    const wchar_t* names[2];
+};
+const LedControlRow kLedControls[] = {
+    {3, {L"LedColorButton", L"label_MouseLed_ColText"}},
+    {4, {L"btn_MouseLed_ColVal0"}}, {5, {L"btn_MouseLed_ColVal1"}}, {6, {L"btn_MouseLed_ColVal2"}},
+    {7, {L"btn_MouseLed_ColVal3"}}, {8, {L"btn_MouseLed_ColVal4"}}, {9, {L"btn_MouseLed_ColVal5"}},
+    {10, {L"btn_MouseLed_ColVal6"}},
+    {11, {L"chk_MouseLed_ColEn0"}}, {12, {L"chk_MouseLed_ColEn1"}}, {13, {L"chk_MouseLed_ColEn2"}},
+    {14, {L"chk_MouseLed_ColEn3"}}, {15, {L"chk_MouseLed_ColEn4"}}, {16, {L"chk_MouseLed_ColEn5"}},
+    {17, {L"chk_MouseLed_ColEn6"}},
+    {18, {L"LedBrightButton", L"label_MouseLed_BrightText"}},
+    {19, {L"slider_MouseLed_BrightVal"}},
+    {20, {L"label_MouseLed_BrightValText"}},
+    {21, {L"LedSpeedButton", L"label_MouseLed_SpeedText"}},
+    {22, {L"slider_MouseLed_SpeedVal"}},
+    {23, {L"label_MouseLed_SpeedValText"}},
+    {24, {L"label_MouseLed_SymmeText"}},
+    {25, {L"Chk_MouseLed_SymnetryVal"}},
+    {26, {L"LedDirectionButton", L"label_MouseLed_DirtectText"}},
+    {27, {L"opt_MouseLed_BackwardVal"}}, {28, {L"opt_MouseLed_PositiveVal"}},
+    {29, {L"opt_MouseLed_TwowayVal"}}, {30, {L"opt_MouseLed_CoverVal"}},
+};
+constexpr size_t kLedRowElements = 31;
+
+} // namespace
+
+int GetSelectedOptionIndex(CPaintManagerUI& pm, const CDuiString& group)
+{
+    CStdPtrArray* options = pm.GetOptionGroup(group);
+    if (!options)
+        return -1;
+    for (int i = 0; i < options->GetSize(); ++i)
+        if (static_cast<COptionUI*>(options->GetAt(i))->IsSelected())
+            return i;
+    return -1;
+}
+
+bool SelectOptionByIndex(CPaintManagerUI& pm, const CDuiString& group, int index)
+{
+    if (COptionUI* option = OptionAt(pm, group, index)) {
+        option->SetSelectedTextColor(option->GetSelectedTextColor());
+        option->Selected(false, true);
+        option->Selected(true, true);
+    }
+    return true;
+}
+
+void EnableDpiSlotControls(CPaintManagerUI& pm, int slot, int enabled)
+{
+    const std::wstring n = std::to_wstring(slot);
+    if (auto* option = dynamic_cast<COptionUI*>(pm.FindControl((L"chk_MouseAdv_SelDPI" + n).c_str()))) {
+        option->SetEnabled(enabled != 0);
+        option->SetSelectedTextColor(option->GetSelectedTextColor());
+    }
+    if (CControlUI* button = pm.FindControl((L"btn_MouseAdv_Color" + n).c_str()))
+        button->SetEnabled(enabled != 0);
+}
+
+bool IsPlainFileName(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".." &&
+           name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
+void MousePageHelper::ShowLedModeControls(CPaintManagerUI& pm, int mode)
+{
+    const auto it = ledRows.find(mode);
+    if (it == ledRows.end() || it->second.size() < kLedRowElements)
+        return;
+    const std::vector<CDuiString>& row = it->second;
+    for (const LedControlRow& entry : kLedControls) {
+        const bool visible = LeadingInt(row[static_cast<size_t>(entry.element)].GetData()) != 0;
+        for (const wchar_t* name : entry.names)
+            if (name)
+                SetVisibleIfPresent(pm, name, visible);
+    }
+    const std::wstring preview = row[1].GetData();
+    if (!IsPlainFileName(preview))
+        return;
+    const std::wstring image = kLedPreviewFolder + preview;
+    for (const wchar_t* name : {L"gif_key", L"gif_light"})
+        if (CControlUI* c = pm.FindControl(name))
+            c->SetBkImage(image.c_str());
+}

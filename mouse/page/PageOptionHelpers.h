@@ -1,0 +1,38 @@
+#pragma once
+// Small operations on the main window's controls that the mouse pages and
+// the main window share: the selected member of an option group, a DPI slot's
+// controls, and the lighting page's controls for a lighting mode.
+#include "ui/UIlib.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Index of the first selected option of the group; -1 when none is, or the
+// group is empty or absent.
+int GetSelectedOptionIndex(CPaintManagerUI& pm, const CDuiString& group);
+// Makes option `index` of the group the selected one, deselecting and
+// selecting it with notifications, so its handlers run even when it was
+// selected already. An absent group or index does nothing. Always true.
+bool SelectOptionByIndex(CPaintManagerUI& pm, const CDuiString& group, int index);
+// Enables or disables the slot's selection option and colour button.
+void EnableDpiSlotControls(CPaintManagerUI& pm, int slot, int enabled);
+
+// Folder of the lighting modes' animated previews.
+inline constexpr wchar_t kLedPreviewFolder[] = L"./res/MouseSkev/mouseled/";
+
+class MousePageHelper {
+public:
+    // Rows of [LEDEN] of the device's model description, by lighting mode.
+    std::map<int, std::vector<CDuiString>> ledRows;
+    // Texts of the export and import notices.
+    CDuiString errorTitle, importErrText, okText, cancelText;
+
+    // Shows the lighting page's controls the mode's row asks for, and its
+    // previews. A row of fewer than 31 elements changes nothing; a preview
+    // name that is not a plain file name is not shown.
+    void ShowLedModeControls(CPaintManagerUI& pm, int mode);
+};
+
+// True for a plain file name: no folder separators, no drive, not "." or "..".
+bool IsPlainFileName(const std::wstring& name);

@@ -1,0 +1,85 @@
+// Both skins carry every control the page works on, and the page renders in
+// each. With MOUSE_PAGE_SCREENS set to a folder (scripts/screenshot-mouse-page)
+// the pictures of the page and of the assignment panel are saved there.
+#include "PageWindowFixture.h"
+
+#include <gdiplus.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool SavePng(HBITMAP bitmap, const std::wstring& path)
+{
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return false;
+    bool ok = false;
+    {
+        Gdiplus::Bitmap image(bitmap, nullptr);
+        UINT count = 0, size = 0;
+        Gdiplus::GetImageEncodersSize(&count, &size);
+        std::vector<BYTE> buffer(size);
+        auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+        Gdiplus::GetImageEncoders(count, size, encoders);
+        for (UINT i = 0; i < count; ++i)
+            if (std::wstring(encoders[i].MimeType) == L"image/png")
+                ok = image.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok;
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return ok;
+}
+
+// The controls the page and its panel find by name.
+const wchar_t* const kPageControls[] = {
+    L"btn_Mouse_SelProfile", L"btn_Mouse_More", L"btn_Mouse_Apply", L"btn_Mouse_Temp", L"ver_mousekeysel",
+    L"ver_mousehid", L"btn_MouseKey_Click0", L"btn_MouseKey_Click19", L"btn_MouseKey_Mark0", L"btn_MouseKey_Mark12",
+    L"MouseKey_switch", L"list_MouseKey_Mouse", L"list_MouseKey_ShortCut", L"list_MouseKey_Media",
+    L"list_MouseKey_DPI", L"list_MouseKey_Mode", L"list_MouseKey_Led", L"btn_MouseKey_MacroGroupVal",
+    L"btn_MouseKey_MacroVal", L"macrogrp_list_layout", L"macro_list_layout", L"SetRecordKey", L"BtnRecordConfirm",
+    L"PopSoftKB", L"ItemValue10_ReportRate", L"chk_MouseAdv_PDIEn7", L"chk_MouseAdv_SelDPI7", L"btn_MouseAdv_Color7",
+    L"MouseAdv_Edit7", L"btn_MouseAdv_DpiSlider", L"lab_MouseAdv_DpiSliderValue", L"lab_MouseAdv_DpiSliderMin",
+    L"lab_MouseAdv_DpiSliderMax", L"btn_MouseAdv_FireCtrl", L"lab_MouseAdv_FireValue", L"btn_MouseAdv_UsbRate4",
+    L"intell_save_power", L"Slider_Sleep_Time", L"Value_Sleep_Time", L"StraightLine_Ver", L"RippleCtrl_Ver",
+    L"LODHeight_Ver", L"SmoothLineVer", L"MoveWakeOption", L"LODHeight1", L"LODHeight2", L"btn_MouseLed_LedMode",
+    L"btn_MouseLed_ColVal6", L"chk_MouseLed_ColEn6", L"slider_MouseLed_BrightVal", L"slider_MouseLed_SpeedVal",
+    L"Chk_MouseLed_SymnetryVal", L"opt_MouseLed_CoverVal", L"gif_light", L"gif_key", L"LedMode_Item13",
+};
+
+class PageScreens : public PageWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+TEST_P(PageScreens, EveryControlOfThePageIsThereAndThePageRenders)
+{
+    FillMacroStore();
+    OpenPage(GetParam());
+    for (const wchar_t* name : kPageControls)
+        EXPECT_NE(ui->Find(name), nullptr) << std::wstring(name).size() << " " << GetParam();
+    EXPECT_EQ(page.m_keyPopupControls.size() > 40, true) << "the panel's controls are listed";
+
+    const char* folder = std::getenv("MOUSE_PAGE_SCREENS");
+    CControlUI* root = host->m_pm.GetRoot();
+    RECT rc = {0, 0, 990, 584};
+    root->SetPos(rc);
+    auto save = [&](const char* what) {
+        HBITMAP bitmap = CRenderEngine::GenerateBitmap(&host->m_pm, root, rc);
+        ASSERT_NE(bitmap, nullptr);
+        if (folder) {
+            const std::string path = std::string(folder) + "\\mouse_page_" + what + "_" + GetParam() + ".png";
+            EXPECT_TRUE(SavePng(bitmap, std::wstring(path.begin(), path.end())));
+        }
+        DeleteObject(bitmap);
+    };
+    save("buttons");
+    ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click1"));
+    save("panel");
+    ASSERT_TRUE(ui->Click(L"opt_MouseTab_Adv"));
+    save("performance");
+    ASSERT_TRUE(ui->Click(L"opt_MouseTab_Light"));
+    save("lighting");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, PageScreens, ::testing::Values("dark", "light"));
