@@ -181,6 +181,7 @@ TEST_F(ApplyRunTest, DeviceProfileIsAdoptedOnlyAfterASuccessfulRead)
     EXPECT_FALSE(out.written);
 
     mouse.SetNeverAnswer(true);
+    job.config.curporfile = 1;
     out = Run();
     EXPECT_EQ(out.profile, 1) << "a failed read keeps the held profile";
     EXPECT_FALSE(out.profileAdopted);
@@ -193,7 +194,8 @@ TEST_F(ApplyRunTest, NoNewIdWhileNewerChangesWait)
     const ApplyOutcome out = Run(/*pending=*/true);
     EXPECT_TRUE(out.written);
     EXPECT_FALSE(out.renewed);
-    EXPECT_EQ(mouse.SyncId(0), 7);
+    EXPECT_EQ(job.config.profileSyncIds[0], 100);
+    EXPECT_EQ(mouse.SyncId(0), 100) << "the profile went with the id it already had";
 }
 
 TEST_F(ApplyRunTest, BridgeRunWithEqualIdsStillRenewsTheId)

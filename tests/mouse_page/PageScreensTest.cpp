@@ -63,8 +63,8 @@ TEST_P(PageScreens, EveryControlOfThePageIsThereAndThePageRenders)
     const char* folder = std::getenv("MOUSE_PAGE_SCREENS");
     CControlUI* root = host->m_pm.GetRoot();
     RECT rc = {0, 0, 990, 584};
-    root->SetPos(rc);
     auto save = [&](const char* what) {
+        root->SetPos(rc);   // lays out what the last action changed
         HBITMAP bitmap = CRenderEngine::GenerateBitmap(&host->m_pm, root, rc);
         ASSERT_NE(bitmap, nullptr);
         if (folder) {

@@ -30,8 +30,9 @@ TEST_F(PageWindowTest, TheLoadedDeviceIsShown)
     for (int i = 0; i < 8; ++i) {
         const std::wstring name = L"chk_MouseAdv_SelDPI" + std::to_wstring(i);
         EXPECT_EQ(Text(*ui, name.c_str()), GearText(c.feature, c.adv[p].slots[i].gearIndex)) << i;
-        if (i >= c.feature.UI_DPI_GEAR_NUM)
+        if (i >= c.feature.UI_DPI_GEAR_NUM) {
             EXPECT_EQ(c.adv[p].slots[i].enabled, 0) << "slot " << i << " is beyond the model";
+        }
     }
     auto* slider = ui->Get<CSliderUI>(L"btn_MouseAdv_DpiSlider");
     ASSERT_NE(slider, nullptr);
@@ -47,6 +48,7 @@ TEST_F(PageWindowTest, TheLoadedDeviceIsShown)
 TEST_F(PageWindowTest, SensorOptionsFollowTheChip)
 {
     OpenPage();
+    ASSERT_TRUE(ui->Click(L"opt_MouseTab_Adv"));
     const struct { int chip; bool straight, ripple, lod, smooth; const wchar_t* lod1; } cases[] = {
         {0, false, false, false, false, nullptr}, {9, false, false, false, true, nullptr},
         {3, true, false, false, false, nullptr},  {4, true, true, true, false, nullptr},
@@ -60,8 +62,9 @@ TEST_F(PageWindowTest, SensorOptionsFollowTheChip)
         EXPECT_EQ(ui->Find(L"RippleCtrl_Ver")->IsVisible(), tc.ripple) << tc.chip;
         EXPECT_EQ(ui->Find(L"LODHeight_Ver")->IsVisible(), tc.lod) << tc.chip;
         EXPECT_EQ(ui->Find(L"SmoothLineVer")->IsVisible(), tc.smooth) << tc.chip;
-        if (tc.lod1)
+        if (tc.lod1) {
             EXPECT_EQ(Text(*ui, L"LODHeight1"), tc.lod1);
+        }
     }
 }
 
@@ -174,8 +177,12 @@ TEST_F(PageWindowTest, TheLastLeftClickStays)
     key.sType = L"WM_RecordKey";
     key.wParam = 0x1E;   // A
     page.Notify(key);
-    ASSERT_TRUE(ui->Click(L"BtnRecordConfirm"));
+    TNotifyUI confirm;
+    confirm.sType = L"click";
+    confirm.pSender = ui->Find(L"BtnRecordConfirm");
+    page.Notify(confirm);
     EXPECT_EQ(Binding(0).code, 1);
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(PageWindowTest, ARecordedKeyBecomesTheBinding)
