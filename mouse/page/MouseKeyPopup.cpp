@@ -2,7 +2,7 @@
 
 #include "base/WindowMessages.h"
 #include "device/BridgeState.h"
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 #include "macro/MacroStore.h"
 #include "mouse/page/PageDecisions.h"
 #include "mouse/page/PageOptionHelpers.h"

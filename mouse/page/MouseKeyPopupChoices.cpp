@@ -4,7 +4,7 @@
 
 #include "base/Trace.h"
 #include "base/WindowMessages.h"
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 #include "macro/MacroStore.h"
 #include "mouse/page/PageDecisions.h"
 #include "mouse/page/PageOptionHelpers.h"
