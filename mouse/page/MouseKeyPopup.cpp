@@ -68,7 +68,7 @@ const MouseKeyPopup::Route MouseKeyPopup::kRoutes[] = {
 MouseKeyPopup::~MouseKeyPopup()
 {
     if (m_keyHook)
-        UnhookWindowsHookEx(m_keyHook);
+        g_KeyHookPlatform.remove(m_keyHook);
 }
 
 void MouseKeyPopup::KeyPopupNotify(TNotifyUI& msg)

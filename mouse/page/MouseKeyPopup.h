@@ -25,6 +25,14 @@ LRESULT CALLBACK RecordKeyHookProc(int code, WPARAM wParam, LPARAM lParam);
 // 0x21D, which is reported as it is.
 uint32_t RecordedScanCode(DWORD scanCode, DWORD flags, WPARAM message);
 
+// How the key recorder installs and removes its system-wide hook; tests put
+// a stand-in here so that no key of the session is swallowed.
+struct KeyHookPlatform {
+    HHOOK (*install)() = nullptr;
+    void (*remove)(HHOOK hook) = nullptr;
+};
+extern KeyHookPlatform g_KeyHookPlatform;
+
 class MouseKeyPopup {
 public:
     // Tabs of the option group "PopMouseKey", in order.

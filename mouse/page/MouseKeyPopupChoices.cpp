@@ -207,18 +207,34 @@ bool MouseKeyPopup::WriteBinding(int code, const std::wstring& text, const std::
     return true;
 }
 
+namespace {
+
+HHOOK InstallRecorderHook()
+{
+    return SetWindowsHookExW(WH_KEYBOARD_LL, RecordKeyHookProc, GetModuleHandleW(nullptr), 0);
+}
+
+void RemoveRecorderHook(HHOOK hook)
+{
+    UnhookWindowsHookEx(hook);
+}
+
+} // namespace
+
+KeyHookPlatform g_KeyHookPlatform = {InstallRecorderHook, RemoveRecorderHook};
+
 void MouseKeyPopup::StartRecording()
 {
     if (m_keyHook)
         return;
     g_RecordKeyHookHwnd = m_mainWnd;
-    m_keyHook = SetWindowsHookExW(WH_KEYBOARD_LL, RecordKeyHookProc, GetModuleHandleW(nullptr), 0);
+    m_keyHook = g_KeyHookPlatform.install();
 }
 
 void MouseKeyPopup::StopRecording()
 {
     if (m_keyHook) {
-        UnhookWindowsHookEx(m_keyHook);
+        g_KeyHookPlatform.remove(m_keyHook);
         m_keyHook = nullptr;
     }
     if (auto* option = m_pm ? dynamic_cast<COptionUI*>(m_pm->FindControl(kRecordOption)) : nullptr)

@@ -9,9 +9,37 @@ fs::path PageWindowTest::BuiltResources()
     return fs::path(path).parent_path() / L"res";
 }
 
+namespace {
+
+// The recorder's hook as a count: a real system-wide hook would swallow the
+// keys of tests that run beside this one.
+int g_hooksInstalled = 0;
+KeyHookPlatform g_realHooks;
+
+HHOOK FakeInstall()
+{
+    ++g_hooksInstalled;
+    return reinterpret_cast<HHOOK>(static_cast<uintptr_t>(0x4B00 + g_hooksInstalled));
+}
+
+void FakeRemove(HHOOK)
+{
+    --g_hooksInstalled;
+}
+
+} // namespace
+
+int PageWindowTest::HooksInstalled()
+{
+    return g_hooksInstalled;
+}
+
 void PageWindowTest::SetUp()
 {
     SimulatedDeviceTest::SetUp();
+    g_realHooks = g_KeyHookPlatform;
+    g_KeyHookPlatform = {FakeInstall, FakeRemove};
+    g_hooksInstalled = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_root = fs::current_path() / "test_tmp" / (std::string("window_") + info->name());
     fs::remove_all(m_root);
@@ -60,6 +88,8 @@ void PageWindowTest::TearDown()
         DestroyWindow(host->GetHWND());
     }
     page.StopKeyRecording();
+    EXPECT_EQ(g_hooksInstalled, 0);
+    g_KeyHookPlatform = g_realHooks;
     SetModalBoxHook(nullptr);
     SimulatedDeviceTest::TearDown();
     std::error_code ignored;

@@ -26,6 +26,8 @@ protected:
     }
     // Opens the page in the host; `skin` "dark" or "light".
     void OpenPage(const char* skin = "dark");
+    // Recorder hooks installed and not removed.
+    static int HooksInstalled();
     // Two macro groups of two macros each.
     void FillMacroStore();
 

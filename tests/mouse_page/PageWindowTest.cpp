@@ -226,8 +226,10 @@ TEST_F(PageWindowTest, TheKeyHookIsGoneAfterEveryWayOut)
         ASSERT_TRUE(ui->Click(L"opt_KBSet_Macro")) << w.way;
         ASSERT_TRUE(ui->Select(L"SetRecordKey")) << w.way;
         ASSERT_TRUE(page.m_keyPopup.Recording()) << w.way;
+        EXPECT_EQ(HooksInstalled(), 1) << w.way;
         w.leave();
         EXPECT_FALSE(page.m_keyPopup.Recording()) << w.way;
+        EXPECT_EQ(HooksInstalled(), 0) << w.way;
         EXPECT_FALSE(ui->Get<COptionUI>(L"SetRecordKey")->IsSelected()) << w.way;
     }
 }
