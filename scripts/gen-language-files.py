@@ -89,12 +89,14 @@ IDS = {
         ("Macro_Rename", "Rename"), ("Macro_ExportGroup", "Export group"), ("Macro_ImportGroup", "Import group"),
         ("Macro_ResetGroups", "Restore default macros"), ("Macro_RecordDelay", "Record delays"),
         ("Macro_Keyboard", "Keyboard key"), ("Macro_Mouse", "Mouse button"), ("Macro_Move", "Pointer movement"),
+        ("Macro_NewGroup", "New group"), ("Macro_NewMacro", "New macro"), ("Macro_Profile", "Profile"),
     ],
     "MacroPopUI": [
         ("Insert item", "Insert step"), ("Edit item", "Edit step"), ("MouseType", "Mouse button"),
         ("XYType", "Pointer movement"), ("KeyboardValue", "Keyboard key"), ("Pop_Delay", "Delay (ms)"),
         ("Pop_Before", "Insert before"), ("Pop_After", "Insert after"), ("Pop_Press", "Press"),
         ("Pop_Release", "Release"), ("MessageOK", "OK"), ("MessageCancel", "Cancel"),
+        ("Pop_Kind", "Step type"),
     ],
     "Mouse": [
         ("Json Warn", "The layout file could not be opened."), ("Tip", "Notice"),

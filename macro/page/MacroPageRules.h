@@ -1,0 +1,22 @@
+#pragma once
+// Decisions of the macro page that need no window.
+#include <windows.h>
+
+#include <string>
+
+// A name typed into the tree's rename field without the white space around
+// it, kept as UTF-16 (never through a code page). Empty when nothing but
+// white space was typed.
+std::wstring TrimName(const std::wstring& text);
+
+// Where the selection goes after deleting item `index` of `countBefore`
+// items: the item that moves into its place, or the one above when it was
+// the last; -1 when nothing is left.
+int SelectionAfterDelete(int index, int countBefore);
+
+// The controls of the macro tab that edit the current macro: a press on them
+// does not send a pending change to the device.
+bool IsMacroEditingControl(const std::wstring& name);
+
+// The point in a rectangle, left and top included, right and bottom not.
+bool PointInRect(const RECT& rc, POINT pt);
