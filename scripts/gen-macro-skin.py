@@ -47,7 +47,7 @@ TAB_MAC = """<?xml version="1.0" encoding="utf-8"?>
             <Button name="btn_Macro_Temp" width="1" visible="false" />
         </HorizontalLayout>
     </VerticalLayout>
-    <VerticalLayout name="ver_Macro_Side" width="250" childpadding="12">
+    <VerticalLayout name="ver_Macro_Side" width="290" childpadding="12">
         <VerticalLayout name="ver_Macro_Loop" height="160" """ + PANEL + """ inset="12,8,12,10" childpadding="4">
             <Label name="lab_Macro_Loop" resourcetext="true" text="Macro_Loop" """ + CAPTION + """ />
             <Option name="opt_Macro_CycleUntilRelease" group="MacroLoopMode" resourcetext="true" text="Macro_UntilRelease" """ + RADIO + """ />
@@ -64,8 +64,8 @@ TAB_MAC = """<?xml version="1.0" encoding="utf-8"?>
             </HorizontalLayout>
             <VerticalLayout name="VLayout_BindKeys_Info" childpadding="4">
                 <HorizontalLayout height="22" childpadding="6">
-                    <Label resourcetext="true" text="Macro_Device" width="90" textcolor="{muted}" />
-                    <Label resourcetext="true" text="Profile" width="56" textcolor="{muted}" />
+                    <Label resourcetext="true" text="Macro_Device" width="84" textcolor="{muted}" />
+                    <Label resourcetext="true" text="Macro_Profile" width="100" textcolor="{muted}" />
                     <Label resourcetext="true" text="Macro_Button" textcolor="{muted}" />
                 </HorizontalLayout>
                 <VerticalLayout name="VLayout_BindKeys" vscrollbar="true" childpadding="2" />
@@ -103,8 +103,8 @@ LISTITEM = """<?xml version="1.0" encoding="utf-8"?>
 
 LISTBINDKEYS = """<?xml version="1.0" encoding="utf-8"?>
 <HorizontalLayout height="24" childpadding="6">
-    <Label name="DeviceName" width="90" textcolor="{text}" endellipsis="true" />
-    <Label name="DeviceConfig" width="56" textcolor="{muted}" endellipsis="true" />
+    <Label name="DeviceName" width="84" textcolor="{text}" endellipsis="true" />
+    <Label name="DeviceConfig" width="100" textcolor="{muted}" endellipsis="true" />
     <Label name="DeviceKey" textcolor="{text}" endellipsis="true" />
 </HorizontalLayout>
 """

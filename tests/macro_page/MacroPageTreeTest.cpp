@@ -6,15 +6,15 @@
 
 namespace {
 
-using Rows = std::vector<std::wstring>;
+using Names = std::vector<std::wstring>;
 
 TEST_F(MacroPageTest, AnEmptyStoreGetsAGroupAndAMacroFromNewMacro)
 {
     ASSERT_TRUE(page.m_store.m_groups.empty());
     Click(L"opt_Macro_AddNewMac");
-    EXPECT_EQ(GroupNames(), Rows({L"New group"}));
-    EXPECT_EQ(MacroNames(0), Rows({L"New macro"}));
-    EXPECT_EQ(TreeRows(), Rows({L"New group", L"  New macro"}));
+    EXPECT_EQ(GroupNames(), Names({L"New group"}));
+    EXPECT_EQ(MacroNames(0), Names({L"New macro"}));
+    EXPECT_EQ(TreeRows(), Names({L"New group", L"  New macro"}));
     EXPECT_EQ(page.m_tree->GetCurSel(), 1);
     EXPECT_EQ(page.m_curGroup, 0);
     EXPECT_EQ(page.m_curMacro, 0);
@@ -28,7 +28,7 @@ TEST_F(MacroPageTest, AnEmptyStoreGetsAGroupAndAMacroFromNewMacro)
 
     // Another one takes the lowest free number.
     Click(L"opt_Macro_AddNewMac");
-    EXPECT_EQ(MacroNames(0), Rows({L"New macro", L"New macro0"}));
+    EXPECT_EQ(MacroNames(0), Names({L"New macro", L"New macro0"}));
 }
 
 TEST_F(MacroPageTest, NewGroupGoesAfterTheSelectedGroupAndItsMacros)
@@ -36,8 +36,8 @@ TEST_F(MacroPageTest, NewGroupGoesAfterTheSelectedGroupAndItsMacros)
     UseGroups({Group(L"G1", {Macro(L"a")}), Group(L"G2", {Macro(L"b"), Macro(L"c")}), Group(L"G3")});
     SelectMacro(1, 0);
     Click(L"opt_Macro_AddMacGroup");
-    EXPECT_EQ(GroupNames(), Rows({L"G1", L"G2", L"New group", L"G3"}));
-    EXPECT_EQ(TreeRows(), Rows({L"G1", L"  a", L"G2", L"  b", L"  c", L"New group", L"  New macro", L"G3"}));
+    EXPECT_EQ(GroupNames(), Names({L"G1", L"G2", L"New group", L"G3"}));
+    EXPECT_EQ(TreeRows(), Names({L"G1", L"  a", L"G2", L"  b", L"  c", L"New group", L"  New macro", L"G3"}));
     EXPECT_EQ(page.m_curGroup, 2);
     EXPECT_EQ(page.m_curMacro, 0);
 }
@@ -48,14 +48,14 @@ TEST_F(MacroPageTest, NewGroupWithoutASelectedRowIsAppendedToTreeAndStore)
     ASSERT_EQ(page.m_tree->GetCurSel(), -1);
     page.m_curGroup = 0;
     page.AddGroup();
-    EXPECT_EQ(GroupNames(), Rows({L"G1", L"G2", L"New group"}));
-    EXPECT_EQ(TreeRows(), Rows({L"G1", L"  a", L"G2", L"New group"}));
+    EXPECT_EQ(GroupNames(), Names({L"G1", L"G2", L"New group"}));
+    EXPECT_EQ(TreeRows(), Names({L"G1", L"  a", L"G2", L"New group"}));
     EXPECT_EQ(page.m_curGroup, 2);
 }
 
 TEST_F(MacroPageTest, DeletingAGroupSelectsItsSuccessorOrTheOneAbove)
 {
-    struct Case { int deleted; Rows groups; int selected; } cases[] = {
+    struct Case { int deleted; Names groups; int selected; } cases[] = {
         {2, {L"G1", L"G2"}, 1},  // the last: the row above
         {1, {L"G1", L"G3"}, 1},  // a middle one: the group that moved into its place
         {0, {L"G2", L"G3"}, 0},
@@ -82,7 +82,7 @@ TEST_F(MacroPageTest, DeletingAGroupSelectsItsSuccessorOrTheOneAbove)
 
 TEST_F(MacroPageTest, DeletingAMacroDeletesThatMacroAndSelectsANeighbour)
 {
-    struct Case { int deleted; Rows macros; int selected; } cases[] = {
+    struct Case { int deleted; Names macros; int selected; } cases[] = {
         {2, {L"a", L"b"}, 1}, {0, {L"b", L"c"}, 0}, {1, {L"a", L"c"}, 1},
     };
     for (const Case& c : cases) {
@@ -91,7 +91,7 @@ TEST_F(MacroPageTest, DeletingAMacroDeletesThatMacroAndSelectsANeighbour)
         page.m_menuNode = page.MacroNode(1, c.deleted);
         MenuClick(L"marco_delete");
         EXPECT_EQ(MacroNames(1), c.macros) << c.deleted;
-        EXPECT_EQ(MacroNames(0), Rows({L"x"}));
+        EXPECT_EQ(MacroNames(0), Names({L"x"}));
         EXPECT_EQ(page.m_curMacro, c.selected) << c.deleted;
         EXPECT_EQ(page.m_store.m_current.name, c.macros[static_cast<size_t>(c.selected)]);
     }
@@ -101,9 +101,9 @@ TEST_F(MacroPageTest, DeletingAMacroDeletesThatMacroAndSelectsANeighbour)
     EXPECT_EQ(Rows(), 2);
     page.m_menuNode = page.MacroNode(1, 0);
     MenuClick(L"marco_delete");
-    EXPECT_EQ(GroupNames(), Rows({L"G1", L"G2"}));
+    EXPECT_EQ(GroupNames(), Names({L"G1", L"G2"}));
     EXPECT_TRUE(MacroNames(1).empty());
-    EXPECT_EQ(MacroNames(0), Rows({L"x"}));
+    EXPECT_EQ(MacroNames(0), Names({L"x"}));
     EXPECT_EQ(page.m_curGroup, 1);
     EXPECT_EQ(page.m_curMacro, -1);
     EXPECT_EQ(Rows(), 0);
@@ -120,13 +120,13 @@ TEST_F(MacroPageTest, DeletingABoundMacroAsksFirst)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, L"This macro is assigned to a button. Delete it anyway?");
     EXPECT_EQ(boxes[0].layout, 1);
-    EXPECT_EQ(MacroNames(0), Rows({L"a", L"b"}));
+    EXPECT_EQ(MacroNames(0), Names({L"a", L"b"}));
     EXPECT_EQ(page.m_bindingsDirty, 0);
 
     answer = 1;
     page.m_menuNode = page.MacroNode(0, 0);
     MenuClick(L"marco_delete");
-    EXPECT_EQ(MacroNames(0), Rows({L"b"}));
+    EXPECT_EQ(MacroNames(0), Names({L"b"}));
     EXPECT_EQ(page.m_bindingsDirty, 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(MacroPageTest, ResetAsksFirst)
     MenuClick(L"group_reset");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].layout, 1);
-    EXPECT_EQ(GroupNames(), Rows({L"Mine"}));
+    EXPECT_EQ(GroupNames(), Names({L"Mine"}));
     EXPECT_EQ(page.m_bindingsDirty, 0);
 }
 
@@ -168,7 +168,7 @@ TEST_F(MacroPageTest, InlineRenameKeepsTrimmedOwnNamesAndNumbersTakenOnes)
     page.m_menuNode = page.GroupNode(1);
     MenuClick(L"group_rename");
     ASSERT_TRUE(ui().CommitText(L"EditGrpNodeAll", L"G1"));
-    EXPECT_EQ(GroupNames(), Rows({L"G1", L"G10"}));
+    EXPECT_EQ(GroupNames(), Names({L"G1", L"G10"}));
 }
 
 TEST_F(MacroPageTest, NamesAreShownAsTypedAndNeverBecomeControlNames)
@@ -213,8 +213,8 @@ TEST_F(MacroPageTest, WhileRecordingOnlyTheRecordButtonIsHeard)
     SelectRow(page.m_tree->GetItemIndex(page.MacroNode(1, 0)));
     Click(L"opt_Macro_AddNewMac");
     Click(L"btn_Macro_Delete");
-    EXPECT_EQ(MacroNames(0), Rows({L"a"}));
-    EXPECT_EQ(MacroNames(1), Rows({L"b"}));
+    EXPECT_EQ(MacroNames(0), Names({L"a"}));
+    EXPECT_EQ(MacroNames(1), Names({L"b"}));
     EXPECT_FALSE(ui().Get<CEditUI>(L"EditGrpNodeAll")->IsEnabled());
     EXPECT_EQ(page.m_curGroup, 0);
     EXPECT_TRUE(boxes.empty());
