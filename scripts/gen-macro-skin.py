@@ -166,12 +166,12 @@ POPMACROSET = """<?xml version="1.0" encoding="utf-8"?>
                 <CheckBox name="chk_Modify_KeyboardValue" width="230" height="28" visible="false" align="center" textpadding="8,0,8,0" normalimage="file='Common/edit_normal.png' corner='4,4,4,4'" hotimage="file='Common/edit_hot.png' corner='4,4,4,4'" selectedimage="file='Common/edit_focus.png' corner='4,4,4,4'" disabledimage="file='Common/edit_normal.png' corner='4,4,4,4'" textcolor="{text}" selectedtextcolor="{accent}" />
             </HorizontalLayout>
             <HorizontalLayout name="Layout_Motify_XYValue" height="28" childpadding="8" visible="false">
-                <Control width="124" />
+                <Control width="112" />
                 <CheckBox name="chk_Motify_XDirect" width="44" text="X" mouse="false" />
-                <Edit name="edit_Motify_Xvalue" width="64" height="28" textpadding="6,0,6,0" />
+                <Edit name="edit_Motify_Xvalue" width="56" height="28" textpadding="6,0,6,0" />
                 <Control width="6" />
                 <CheckBox name="chk_Motify_YDirect" width="44" text="Y" mouse="false" />
-                <Edit name="edit_Motify_Yvalue" width="64" height="28" textpadding="6,0,6,0" />
+                <Edit name="edit_Motify_Yvalue" width="56" height="28" textpadding="6,0,6,0" />
             </HorizontalLayout>
             """ + ROW + """
                 <Label name="lab_Motify_StatusText" resourcetext="true" text="Pop_Release" width="120" textcolor="{muted}" />

@@ -54,7 +54,7 @@ TEST_F(MacroPageTest, ShowcaseForPictures)
     SetWindowPos(hostHwnd, HWND_TOP, 0, 0, 990, 630, SWP_SHOWWINDOW);
     auto* editor = new CPopMacroSetWnd();
     editor->m_texts = page.m_popupTexts;
-    ASSERT_TRUE(editor->CreateFor(hostHwnd, {kStepMove, FormatMoveText(5, 120, 40), 5, 20}, &page.m_store, kStepEdit));
+    ASSERT_TRUE(editor->CreateFor(nullptr, {kStepMove, FormatMoveText(5, 120, 40), 5, 20}, &page.m_store, kStepEdit));
     UITestDriver::PumpUntil([] { return false; }, 1000);
     host->m_pm.NeedUpdate();
     for (HWND window : {hostHwnd, editor->GetHWND()})
