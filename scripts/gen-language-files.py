@@ -120,6 +120,7 @@ IDS = {
         ("SelOne", "Select a step first."), ("NullWarn", "The name cannot be empty."),
         ("MacroRecord", "Stop the recording first."), ("Error", "Error"),
         ("ImportErr", "The file could not be imported."),
+        ("ResetWarn", "Replace all macro groups with the default macros?"),
     ],
 }
 # The version window's own buttons.

@@ -4,7 +4,6 @@
 
 #include "macro/page/MacroPageRules.h"
 
-#include "base/Trace.h"
 
 #include <algorithm>
 
