@@ -4,7 +4,7 @@
 
 #include "macro/MacroRecording.h"
 
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "macro/page/PopMacroSetWnd.h"
 #include "macro/page/StepEditRules.h"
 
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 
 #include <algorithm>
 

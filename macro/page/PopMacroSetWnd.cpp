@@ -6,7 +6,7 @@
 #include "macro/page/StepEditRules.h"
 
 #include "base/WindowMessages.h"
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 #include "shell/VerticalLayoutEx.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "macro/page/StepEditRules.h"
 
 #include "base/WindowMessages.h"
-#include "device/KeyCodeTables.h"
+#include "base/KeyCodeTables.h"
 #include "macro/MacroStore.h"
 
 #include "ui/UITestDriver.h"
