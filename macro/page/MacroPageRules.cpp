@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-std::wstring TrimName(const std::wstring& text)
+std::wstring TrimTypedName(const std::wstring& text)
 {
     size_t first = 0;
     size_t last = text.size();

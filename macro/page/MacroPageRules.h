@@ -7,7 +7,7 @@
 // A name typed into the tree's rename field without the white space around
 // it, kept as UTF-16 (never through a code page). Empty when nothing but
 // white space was typed.
-std::wstring TrimName(const std::wstring& text);
+std::wstring TrimTypedName(const std::wstring& text);
 
 // Where the selection goes after deleting item `index` of `countBefore`
 // items: the item that moves into its place, or the one above when it was
