@@ -140,12 +140,15 @@ TEST_F(StepEditorTest, FieldsFollowTheKindOfTheStep)
         EXPECT_EQ(Visible(L"chk_Modify_KeyboardValue"), c.key) << c.step.code;
         EXPECT_EQ(Visible(L"btn_Motify_Status"), c.status) << c.step.code;
         EXPECT_EQ(Text(L"edit_Motify_Delay"), L"10");
-        if (c.mouse)
+        if (c.mouse) {
             EXPECT_EQ(Selected(L"btn_Modify_MouseType"), c.step.code - 241);
-        if (c.key)
+        }
+        if (c.key) {
             EXPECT_EQ(Text(L"chk_Modify_KeyboardValue"), c.step.text);
-        if (c.status)
+        }
+        if (c.status) {
             EXPECT_EQ(Checked(L"btn_Motify_Status"), c.step.state == 2);
+        }
         Destroy();
     }
 }
