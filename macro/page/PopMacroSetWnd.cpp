@@ -80,9 +80,9 @@ void CPopMacroSetWnd::BecomeTextProvider()
     texts->ReloadText();
 }
 
-bool CPopMacroSetWnd::CreateFor(HWND owner, const StepView& step, MacroStore* store, int mode)
+bool CPopMacroSetWnd::CreateFor(HWND owner, const StepView& step, MacroStore* store, int mode, DWORD style)
 {
-    if (!Create(owner, kStepEditorWindowName, WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 100, 100))
+    if (!Create(owner, kStepEditorWindowName, style, WS_EX_TOOLWINDOW, 0, 0, 100, 100))
         return false;
     CenterWindow();
     SetStep(step, store, mode);

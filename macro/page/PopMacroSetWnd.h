@@ -35,8 +35,10 @@ public:
     // Fills the controls from a step; mode 0/1 insert before/after, 255 edit.
     void SetStep(StepView step, MacroStore* store, int mode);
 
-    // Creates the window owned by `owner`, centred on it, with the step.
-    bool CreateFor(HWND owner, const StepView& step, MacroStore* store, int mode);
+    // Creates the window owned by `owner`, centred on it, with the step
+    // (shown unless the style leaves WS_VISIBLE out).
+    bool CreateFor(HWND owner, const StepView& step, MacroStore* store, int mode,
+                   DWORD style = WS_POPUP | WS_VISIBLE);
 
     bool IsCapturing() const { return m_capturing; }
     const StepView& Step() const { return m_step; }

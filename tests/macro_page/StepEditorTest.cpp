@@ -72,7 +72,8 @@ protected:
     {
         editor = new CPopMacroSetWnd();
         editor->m_texts = texts;
-        EXPECT_TRUE(editor->CreateFor(owner.hwnd, step, &store, mode));
+        // Never shown: the tests of other suites keep the activation.
+        EXPECT_TRUE(editor->CreateFor(owner.hwnd, step, &store, mode, WS_POPUP));
         editorHwnd = editor->GetHWND();
         driver = std::make_unique<UITestDriver>(editor->m_pm);
         return *editor;
