@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 // Made when the listener starts, not while the program's globals are being
@@ -60,6 +62,11 @@ std::atomic<uint64_t> g_turns{0};
 std::atomic<uint64_t> g_droppedMalformed{0};
 std::atomic<uint64_t> g_droppedUntrusted{0};
 
+// The status texts on their way to the window: TakeBridgeStatusText reads
+// only these, never an address somebody else put into a message.
+std::mutex g_statusTextLock;
+std::set<const wchar_t*> g_statusTexts;
+
 // A heap copy that travels in WM_BridgeStatus's wParam (TakeBridgeStatusText).
 WPARAM NewStatusText(const std::string& data)
 {
@@ -67,6 +74,8 @@ WPARAM NewStatusText(const std::string& data)
     auto* copy = new wchar_t[wide.size() + 1];
     std::copy(wide.begin(), wide.end(), copy);
     copy[wide.size()] = L'\0';
+    std::lock_guard<std::mutex> hold(g_statusTextLock);
+    g_statusTexts.insert(copy);
     return reinterpret_cast<WPARAM>(copy);
 }
 
@@ -487,8 +496,11 @@ void ShutdownBridgeLink()
 std::wstring TakeBridgeStatusText(WPARAM wParam)
 {
     auto* text = reinterpret_cast<wchar_t*>(wParam);
-    if (!text)
-        return {};
+    {
+        std::lock_guard<std::mutex> hold(g_statusTextLock);
+        if (!text || g_statusTexts.erase(text) == 0)
+            return {};
+    }
     std::wstring copy(text);
     delete[] text;
     return copy;

@@ -93,7 +93,8 @@ void StopBridgeLink();
 void ShutdownBridgeLink();
 
 // Takes the text that WM_BridgeStatus carries in wParam and releases it; an
-// empty text for 0. Call it once for every such message handled.
+// empty text for 0 and for any value the link did not make (a message from
+// somebody else). Call it once for every such message handled.
 std::wstring TakeBridgeStatusText(WPARAM wParam);
 
 // Counters of the listener, for diagnostics.
