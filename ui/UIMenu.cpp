@@ -1,12 +1,42 @@
 #include "ui/UIMenu.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "ui/UIDlgBuilder.h"
 #include "ui/UIManager.h"
 #include "ui/UIRender.h"
 
 namespace DuiLib {
+
+namespace {
+
+// Commands posted by the menus and not taken yet.
+class MenuCmdRegistry {
+public:
+    void Add(MenuCmd* cmd) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_issued.insert(cmd);
+    }
+    MenuCmd* Take(MenuCmd* cmd) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_issued.erase(cmd) ? cmd : nullptr;
+    }
+
+private:
+    std::mutex m_lock;
+    std::set<MenuCmd*> m_issued;
+};
+
+MenuCmdRegistry& IssuedMenuCmds() {
+    static MenuCmdRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+MenuCmd* TakeMenuCmd(LPARAM lParam) { return IssuedMenuCmds().Take(reinterpret_cast<MenuCmd*>(lParam)); }
 
 using namespace ui_parse;
 
@@ -152,12 +182,13 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
     HWND target = m_pMainPm ? m_pMainPm->GetPaintWindow() : nullptr;
     if (target) {
         auto* cmd = new MenuCmd{};
+        IssuedMenuCmds().Add(cmd);
         wcsncpy(cmd->szName, element->GetName(), 255);
         wcsncpy(cmd->szUserData, element->GetUserData(), 1023);
         wcsncpy(cmd->szText, element->GetText(), 1023);
         cmd->bChecked = element->GetChecked();
         if (!::PostMessageW(target, WM_MENUCLICK, reinterpret_cast<WPARAM>(cmd->szName), reinterpret_cast<LPARAM>(cmd)))
-            CPaintManagerUI::DeletePtr(cmd);
+            CPaintManagerUI::DeletePtr(TakeMenuCmd(reinterpret_cast<LPARAM>(cmd)));
     }
     m_bClosing = true;
     Close();

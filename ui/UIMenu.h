@@ -22,6 +22,12 @@ struct MenuCmd {
     BOOL bChecked;
 };
 
+/// The command of a WM_MENUCLICK's lParam when a menu of this process issued
+/// it and nobody took it yet, else null (a message posted by anybody else
+/// carries no command). The receiver frees what it takes with
+/// CPaintManagerUI::DeletePtr.
+MenuCmd* TakeMenuCmd(LPARAM lParam);
+
 enum MenuAlignment {
     eMenuAlignment_Left = 1 << 1,
     eMenuAlignment_Top = 1 << 2,

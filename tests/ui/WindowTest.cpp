@@ -23,9 +23,10 @@ public:
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override {
         if (uMsg == WM_TIMER) ++timersSeen;
         if (uMsg == WM_USER + 3) {
-            auto* cmd = reinterpret_cast<MenuCmd*>(lParam);
-            menuItem = reinterpret_cast<const wchar_t*>(wParam);
-            CPaintManagerUI::DeletePtr(cmd);
+            if (MenuCmd* cmd = TakeMenuCmd(lParam)) {
+                menuItem = cmd->szName;
+                CPaintManagerUI::DeletePtr(cmd);
+            }
             bHandled = true;
         }
         if (uMsg == WM_USER + 50) {  // destroy from outside the window's own code paths
