@@ -1,9 +1,7 @@
 // Entry point of the mouse configuration program.
-#include "shell/Startup.h"
+#include "shell/main/Application.h"
 
-#include <windows.h>
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int showCmd)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
 {
-    return RunApplication(instance, cmdLine, showCmd);
+    return RunApplication(instance, cmdLine);
 }

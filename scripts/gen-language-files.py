@@ -65,6 +65,8 @@ IDS = {
         ("Dpi_Level", "DPI stage"), ("Dpi_Value", "DPI"),
         ("Ver_Title", "Version information"), ("Ver_Current", "Installed version"),
         ("Ver_Latest", "Latest version"), ("Ver_Upgrade", "Start upgrade"),
+        # The main window's frame and its tray menu.
+        ("Main_Title", "Mouse Configurator"), ("Tray_Show", "Show the window"), ("Tray_Exit", "Exit the program"),
     ],
     "MouseUI": [
         ("Mouse_Keys", "Buttons"), ("Mouse_Dpi", "DPI"), ("Mouse_Light", "Lighting"),

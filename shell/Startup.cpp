@@ -1,11 +1,13 @@
 #include "shell/Startup.h"
 
+#include "base/IniFile.h"
+
 #include "ui/UIlib.h"
 
-#include <objbase.h>
-#include <ole2.h>
+#include <iterator>
 
 wchar_t g_MutexName[260] = {};
+std::wstring g_ResPath;
 
 std::wstring ProgramFolder()
 {
@@ -15,31 +17,35 @@ std::wstring ProgramFolder()
     return folder;
 }
 
-int RunApplication(HINSTANCE instance, PCWSTR cmdLine, int showCmd)
+StartupConfig ReadStartupConfig(const std::wstring& programFolder)
 {
-    (void)instance;
-    (void)cmdLine;
-    (void)showCmd;
-    const std::wstring folder = ProgramFolder();
-    const std::wstring config = folder + L"\\res\\MouseSkev\\MouseA\\Config\\DeviceFeature.ini";
-    GetPrivateProfileStringW(L"Init", L"MutexName", L"", g_MutexName, 260, config.c_str());
+    const IniFile file(programFolder + L"\\res\\MouseSkev\\MouseA\\Config\\DeviceFeature.ini");
+    StartupConfig config{file.Text(L"Init", L"MutexName"), file.Text(L"Config", L"ResPath")};
+    if (config.instanceName.empty() || config.instanceName.size() >= std::size(g_MutexName))
+        config.instanceName = kFallbackInstanceName;
+    return config;
+}
 
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, g_MutexName);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (HWND running = FindWindowW(g_MutexName, nullptr)) {
-            ShowWindow(running, SW_RESTORE);
-            SetForegroundWindow(running);
-        }
-        CloseHandle(mutex);
-        return 0;
+InstanceState ClaimSingleInstance(const std::wstring& name, HANDLE* mutex)
+{
+    *mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    const DWORD error = GetLastError();
+    if (*mutex && error == ERROR_ALREADY_EXISTS) {
+        CloseHandle(*mutex);
+        *mutex = nullptr;
+        return InstanceState::AnotherRuns;
     }
-    // The first instance keeps its mutex until the process ends.
+    // A mutex that exists but may not be opened belongs to a running instance
+    // (of another user or rights).
+    return !*mutex && error == ERROR_ACCESS_DENIED ? InstanceState::AnotherRuns : InstanceState::First;
+}
 
-    if (FAILED(CoInitialize(nullptr)))
-        return 0;
-    OleInitialize(nullptr);
-
-    SetCurrentDirectoryW(folder.c_str());
-    // The main window and its message loop join here.
-    return 0;
+bool RaiseRunningInstance(const std::wstring& className)
+{
+    HWND running = FindWindowW(className.c_str(), nullptr);
+    if (!running)
+        return false;
+    ShowWindow(running, SW_RESTORE);
+    SetForegroundWindow(running);
+    return true;
 }

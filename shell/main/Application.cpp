@@ -1,0 +1,43 @@
+#include "shell/main/Application.h"
+
+#include "shell/Startup.h"
+#include "shell/main/MainWnd.h"
+
+#include <cwchar>
+#include <iterator>
+
+#include <objbase.h>
+#include <ole2.h>
+
+int RunApplication(HINSTANCE instance, PCWSTR cmdLine, const ApplicationOptions& options)
+{
+    const std::wstring folder = ProgramFolder();
+    StartupConfig config = ReadStartupConfig(folder);
+    if (!options.skinFolder.empty())
+        config.resPath = options.skinFolder;
+    wcsncpy(g_MutexName, config.instanceName.c_str(), std::size(g_MutexName) - 1);
+
+    HANDLE mutex = nullptr;
+    if (ClaimSingleInstance(g_MutexName, &mutex) == InstanceState::AnotherRuns) {
+        RaiseRunningInstance(g_MutexName);
+        return 0;
+    }
+    // The first instance keeps its mutex until the process ends.
+
+    if (FAILED(CoInitialize(nullptr)))
+        return 0;
+    OleInitialize(nullptr);
+
+    g_ResPath = L"./" + config.resPath;
+    CPaintManagerUI::SetInstance(instance);
+    CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + config.resPath.c_str()).GetData());
+    SetCurrentDirectoryW(folder.c_str());
+
+    auto* window = new CQENMainWnd(cmdLine ? cmdLine : L"");
+    window->m_bridgeLink = options.bridgeLink;
+    if (!window->Create(nullptr, g_MutexName, kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight))
+        return 0;  // a window that failed has released its object
+    window->CenterWindow();
+    CPaintManagerUI::MessageLoop();
+    return 0;
+}

@@ -1,0 +1,251 @@
+// The main window object: construction, the steps once its window exists,
+// the start-up sequence of "windowinit", the key and lighting maps, and the end.
+#include "shell/main/MainWnd.h"
+
+#include "base/IniFile.h"
+#include "base/WindowMessages.h"
+#include "device/BridgeLink.h"
+#include "device/HidBackend.h"
+#include "shell/BridgeProcess.h"
+#include "shell/LayoutPaintManager.h"
+#include "shell/ShellEnv.h"
+#include "shell/Startup.h"
+#include "shell/VerticalLayoutEx.h"
+#include "shell/main/ConnectionRules.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr const wchar_t* kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr int kKeyMapEntries = 20;
+constexpr int kLedMapEntries = 14;
+
+}  // namespace
+
+CQENMainWnd::CQENMainWnd(std::wstring cmdLine) : m_cmdLine(std::move(cmdLine)) {}
+
+CQENMainWnd::~CQENMainWnd() = default;
+
+LPCTSTR CQENMainWnd::WindowClassName() const
+{
+    return g_MutexName;
+}
+
+CControlUI* CQENMainWnd::CreateControl(LPCTSTR pstrClass)
+{
+    if (pstrClass && wcscmp(pstrClass, L"VerticalLayoutEx") == 0)
+        return new CVerticalLayoutExUI();
+    return nullptr;
+}
+
+LPCTSTR CQENMainWnd::QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType)
+{
+    return m_language.QueryControlText(lpstrId, lpstrType);
+}
+
+void CQENMainWnd::OnCreated()
+{
+    m_popPush = CPopPush::CreateNotice();
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
+    SetIcon(kTrayIconResource);
+    StartBridgeProcess();
+
+    m_setIniPath = Env().ProgramFolder() + L"\\res\\Set.ini";
+    const IniFile settings(m_setIniPath);
+    m_language.m_langIndex = m_language.m_curLangIndex = settings.Number(L"Set", L"Language");
+    m_fonts.InstallExtraFonts(Env().ProgramFolder() + L"\\res\\Language\\ExFont.json");
+    m_language.Attach(m_hWnd, &m_pm, this);
+    m_language.ApplyLanguage(m_language.m_langIndex);
+    if (CControlUI* redPoint = m_pm.FindControl(L"mainwnd_red_point"))
+        redPoint->SetVisible(false);
+    if (settings.Number(L"Set", L"AutomaticallyOpenEn") == 0) {
+        const std::wstring softName = settings.Text(L"Set", L"SoftName");
+        if (!softName.empty())
+            Env().DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, softName);
+    }
+}
+
+void CQENMainWnd::Notify(TNotifyUI& msg)
+{
+    if (msg.sType == L"windowinit" && !m_windowInitDone) {
+        m_windowInitDone = true;
+        OnWindowInit();
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void CQENMainWnd::OnWindowInit()
+{
+    m_homeLayout.m_resFolder = g_ResPath;
+    PagesSetSkinRoot(g_ResPath);
+    PaintManagerLayoutWindow home(m_pm);
+    std::vector<std::wstring> names;
+    m_homeLayout.LoadHomeLayout(names, home);
+    PagesInit();
+
+    m_dispatcher = CreateThread(nullptr, 0, &InputEventDispatcherThread, static_cast<InputEventHost*>(this), 0,
+                                nullptr);
+    StartBridgeListener(m_hWnd, m_bridgeLink);
+    SetBridgeSender(m_hWnd);
+
+    m_hidden = m_cmdLine == L"-silent" ? 1 : 0;
+    InitDeviceDiscovery();
+    MouseSetAdoptDeviceProfile();
+    SelectActiveDevice(true);
+    SelectDevice(kWiredRecord, L"ClickDevice");
+    m_bleLibRegistered = EnsureBleLibRegistered(Env().ProgramFolder());
+    if (g_UsbLinkState == 0 && m_bridgeRegStarted == 0)
+        StartBridgeRegistration();
+    if (g_BridgeConnected == 0)
+        ::SendMessageW(m_hWnd, WM_RefreshDeviceStatus, 0, 1);
+
+    if (auto* tab = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl(L"tab_main")))
+        tab->SelectItem(0);
+    if (auto* nav = dynamic_cast<COptionUI*>(m_pm.FindControl(L"btn_Null")))
+        nav->Selected(true, true);
+    ::PostMessageW(m_hWnd, WM_SilentStart, 0, 0);
+    m_hidden = 0;
+    if (CControlUI* nav = m_pm.FindControl(L"btn_Null")) {
+        const bool onlyOne = MouseOnlyOnePage();
+        if (onlyOne)
+            MouseOpenOnlyOnePage();
+        nav->SetVisible(!onlyOne);
+    }
+    StartReaderThreads();
+    ApplyAutoStart();
+    ReadSkinFolders();
+    ReadCloseChoice();
+}
+
+void CQENMainWnd::ApplyAutoStart()
+{
+    // The settings window owns the Run value; until it lands the value is only
+    // removed when automatic start is off (on creation).
+}
+
+void CQENMainWnd::ReadSkinFolders()
+{
+    wchar_t dir[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, dir);
+    m_curDir = dir;
+    m_featureIniPath = m_curDir + L"\\res\\MouseSkev\\MouseA\\Config\\DeviceFeature.ini";
+    const IniFile feature(m_featureIniPath);
+    m_preResPath1 = feature.Text(L"Config", L"PreResPath1");
+    m_preResPath2 = feature.Text(L"Config", L"PreResPath2");
+    const size_t slash = g_ResPath.find(L'/');
+    const std::wstring current = slash == std::wstring::npos ? g_ResPath : g_ResPath.substr(slash + 1);
+    if (!m_preResPath2.empty() && current == m_preResPath2) {
+        if (auto* skin = dynamic_cast<COptionUI*>(m_pm.FindControl(L"ChangeSkin")))
+            skin->Selected(true, true);
+    }
+}
+
+void CQENMainWnd::ReadCloseChoice()
+{
+    const IniFile settings(m_setIniPath);
+    m_closeOption = settings.Number(L"CloseConfig", L"CloseOption");
+    m_remind = settings.Number(L"CloseConfig", L"Remind");
+}
+
+// --- Key and lighting maps ------------------------------------------------------
+
+void CQENMainWnd::LoadKeyLedMaps(const std::wstring& deviceFolder)
+{
+    const IniFile feature(deviceFolder + L"/Config/DeviceFeature.ini");
+    std::map<int, int> keys, leds;
+    for (int n = 1; n <= kKeyMapEntries; ++n)
+        keys.emplace(feature.Number(L"KEYMAP", (L"K" + std::to_wstring(n) + L"_MAP").c_str()), n - 1);
+    for (int n = 0; n < kLedMapEntries; ++n)
+        leds[n] = feature.Number(L"LEDMAP", (L"LED" + std::to_wstring(n) + L"_MAP").c_str());
+    std::lock_guard<std::mutex> hold(m_keyMapLock);
+    m_keyMap = std::move(keys);
+    m_ledMap = std::move(leds);
+}
+
+bool CQENMainWnd::LookupKeyMap(int32_t key, int32_t* button)
+{
+    std::lock_guard<std::mutex> hold(m_keyMapLock);
+    const auto it = m_keyMap.find(key);
+    if (it == m_keyMap.end())
+        return false;
+    if (button)
+        *button = it->second;
+    return true;
+}
+
+int CQENMainWnd::LedModeForCode(int code)
+{
+    std::lock_guard<std::mutex> hold(m_keyMapLock);
+    for (const auto& [mode, value] : m_ledMap) {
+        if (value == code)
+            return mode;
+    }
+    return 0;
+}
+
+void CQENMainWnd::ReaderEnded(int32_t deviceIndex)
+{
+    std::lock_guard<std::mutex> hold(m_readerLock);
+    m_readers.erase(deviceIndex);
+}
+
+// --- Language -------------------------------------------------------------------
+
+void CQENMainWnd::RecreateTrayIcon(const std::wstring& tip)
+{
+    m_trayIcon.CreateTrayIcon(m_hWnd, kTrayIconResource, tip.c_str());
+}
+
+std::wstring CQENMainWnd::MouseText(const wchar_t* id) const
+{
+    const wchar_t* text = FindLanguageText(m_language.Texts().mouse, id, false);
+    return text ? text : L"";
+}
+
+// --- The end --------------------------------------------------------------------
+
+void CQENMainWnd::StopWorkers()
+{
+    // The dispatcher ends when its queue is stopped; the readers when their
+    // records are closed.
+    m_events.Stop();
+    if (m_dispatcher) {
+        WaitForSingleObject(m_dispatcher, 5000);
+        CloseHandle(m_dispatcher);
+        m_dispatcher = nullptr;
+    }
+    StopBridgeLink();
+    for (DeviceRecord& record : m_findDev.devices) {
+        std::atomic_ref<int32_t>(record.connected).store(0);
+        for (HANDLE* handle : {&record.readHandle, &record.writeHandle}) {
+            const HANDLE h = std::atomic_ref<HANDLE>(*handle).exchange(nullptr);
+            if (h && h != INVALID_HANDLE_VALUE)
+                HidBackend().Close(h);
+        }
+    }
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard<std::mutex> hold(m_readerLock);
+            if (m_readers.empty())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void CQENMainWnd::OnFinalMessage(HWND hWnd)
+{
+    if (m_msgWnd)
+        m_msgWnd->WatchFromOwner(nullptr);  // a box outliving the window must not clear a freed slot
+    KillTimer(hWnd, kStatusTimer);
+    m_trayIcon.DeleteTrayIcon();
+    StopWorkers();
+    if (m_bridgeProcess) {
+        CloseHandle(m_bridgeProcess);
+        m_bridgeProcess = nullptr;
+    }
+    WindowImplBase::OnFinalMessage(hWnd);
+    delete this;
+}

@@ -1,0 +1,248 @@
+#pragma once
+// CQENMainWnd: the application's one main window and the owner of everything
+// that lives as long as the application: the home layout, the pages, the
+// device finder and its records, the device event queue, the tray icon and
+// the popups it opens.
+//
+// The class is split over files by concern:
+//   MainWnd.cpp             object, creation, "windowinit", key and lighting maps, end
+//   MainWndMessages.cpp     the custom-message table and its small handlers
+//   MainWndTray.cpp         tray icon, tray menu, silent start
+//   MainWndDevice.cpp       active device, device changes, readers, status read
+//   MainWndConnection.cpp   connection display, message boxes, bridge status
+//   MainWndBridge.cpp       the bridge process and its registration
+//   MainWndPages.cpp        every call the main window makes into the pages
+// Decisions that need no window are in ConnectionRules.h.
+#include "device/BridgeLink.h"
+#include "device/FindDev.h"
+#include "device/InputEvents.h"
+#include "shell/ExtraFonts.h"
+#include "shell/LayoutJson.h"
+#include "shell/MsgWnd.h"
+#include "shell/PopPush.h"
+#include "shell/ShellLanguage.h"
+
+#include "ui/UIlib.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+class CQENMainWnd : public WindowImplBase, public InputEventHost, public LanguageHost {
+public:
+    explicit CQENMainWnd(std::wstring cmdLine = {});
+    ~CQENMainWnd() override;
+
+    // --- Window object (MainWnd.cpp) ------------------------------------------
+    LPCTSTR WindowClassName() const override;
+    CDuiString LayoutFile() override { return L"MainWnd.xml"; }
+    void OnCreated() override;
+    void Notify(TNotifyUI& msg) override;
+    CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // Messages taken from the queue: pointer-carrying messages are dropped there.
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
+
+    // Rebuilds m_keyMap and m_ledMap from folder + "/Config/DeviceFeature.ini".
+    void LoadKeyLedMaps(const std::wstring& deviceFolder) override;
+    bool LookupKeyMap(int32_t key, int32_t* button) override;
+    // Smallest lighting mode whose code is `code`; 0 when none.
+    int LedModeForCode(int code);
+    // "windowinit" has run.
+    bool WindowInitDone() const { return m_windowInitDone; }
+    // Timer 2 polls the device status.
+    bool StatusTimerArmed() { return MouseTimerArmed(); }
+
+    // --- Device events (InputEventHost) -----------------------------------------
+    HWND EventWindow() override { return m_hWnd; }
+    FindDev& DeviceFinder() override { return m_findDev; }
+    ReaderBindings CurrentBindings() override;
+    void ReaderEnded(int32_t deviceIndex) override;
+
+    // --- Language (LanguageHost, MainWnd.cpp) --------------------------------------
+    void RecreateTrayIcon(const std::wstring& tip) override;
+    void HandTextsToPages(int languageIndex, const LanguageFile& texts) override;
+    // A text of the [Mouse] list of the current language ("" when missing).
+    std::wstring MouseText(const wchar_t* id) const;
+
+    // --- Active device and connection (MainWndDevice.cpp, MainWndConnection.cpp) -------
+    void InitDeviceDiscovery();
+    void SelectActiveDevice(bool quiet);
+    void SelectDevice(int index, const CDuiString& kind);
+    void OnDeviceClick(const CDuiString& kind, const CDuiString& folder, const CDuiString& name);
+    void StartReaderThreads();
+    void RefreshConnectState(int apply);
+    void OnBridgeConnected();
+    void ShowReportRateOptions(bool show);
+    // Input reports and read answers that came through the bridge (0x5xx, 0x6xx).
+    void OnBridgeInputReport(const std::wstring& data);
+    void OnBridgeReadReply(const std::wstring& data, int command);
+    bool RecordOpen(int index) const;
+    int RecordType(int index) const;
+
+    // --- Bridge process (MainWndBridge.cpp) ------------------------------------------
+    void StartBridgeProcess();
+    void StartBridgeRegistration();
+
+    // --- Connection state --------------------------------------------------------------
+    int m_deviceOnline = 0;
+    int m_curDevIndex = 0;
+    int m_linkType = 2;          // 1 wired (record 0), 2 receiver (record 1)
+    int m_lastLinkState = 0;     // g_UsbLinkState after the last status read
+    RECT m_windowRect = {0, 0, 0, 0};
+    int m_centeredOnce = 0;
+
+    // --- Bridge ---------------------------------------------------------------------------
+    int m_bleLibRegistered = 0;
+    int m_bridgeRegStarted = 0;
+    int m_bridgeJustConnected = 0;
+    HANDLE m_bridgeProcess = nullptr;  // the bridge we started, kept while it runs
+    BridgeLinkSettings m_bridgeLink;   // where the bridge listens
+
+    // --- Start-up, settings and close choice -----------------------------------------------
+    std::wstring m_cmdLine;
+    int m_hidden = 0;            // hidden by the silent start or to the notification area
+    std::wstring m_setIniPath;   // program folder + "res\Set.ini"
+    int m_closeOption = 0;
+    int m_remind = 1;
+
+    // --- Skin ---------------------------------------------------------------------------------
+    std::wstring m_curDir;
+    std::wstring m_featureIniPath;
+    std::wstring m_preResPath1, m_preResPath2;
+    int m_skinChanged = 0;
+
+    // --- Pages and navigation ---------------------------------------------------------------
+    LayoutLoader m_homeLayout;
+    std::wstring m_curFolder = L"NULL";
+    std::wstring m_navName = L"NULL";
+    int m_applyProgressMode = 0;
+
+    // --- Popups: known by handle or cleared when they end --------------------------------------
+    CMsgWnd* m_msgWnd = nullptr;     // the kept message box; cleared by the box when it ends
+    HWND m_trayMenu = nullptr;       // the open tray menu's window
+    CPopPush* m_popPush = nullptr;   // the DPI notice
+    DpiToastInfo m_dpiToast;
+
+    // --- Language and fonts -------------------------------------------------------------------
+    ShellLanguage m_language;
+    ExtraFonts m_fonts;
+    CTrayIcon m_trayIcon;
+
+    // --- Devices ----------------------------------------------------------------------------------
+    FindDev m_findDev;
+
+    // --- Timer ids --------------------------------------------------------------------------------
+    static constexpr UINT_PTR kStatusTimer = 2;
+    static constexpr UINT kStatusTimerMs = 20000;
+    static constexpr UINT kTrayIconResource = 107;
+
+protected:
+    void OnFinalMessage(HWND hWnd) override;
+
+private:
+    // --- Start-up (MainWnd.cpp) ----------------------------------------------------------------
+    void OnWindowInit();
+    void ReadSkinFolders();
+    void ReadCloseChoice();
+    void ApplyAutoStart();
+    void StopWorkers();
+
+    // --- Custom messages (MainWndMessages.cpp) --------------------------------------------------
+    using MessageHandlerFn = LRESULT (CQENMainWnd::*)(WPARAM wParam, LPARAM lParam, bool& handled);
+    struct MessageRoute {
+        UINT message;
+        MessageHandlerFn handler;
+    };
+    static const MessageRoute kMessageRoutes[];
+    LRESULT OnChangeLanguage(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnSilentStart(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnShowMask(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnMsgWndClosed(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnMaxDataWarn(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnApplyProgress(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnRefreshConnectStateMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnBridgeStatus(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnTrayIcon(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnMyMenuClick(WPARAM wParam, LPARAM lParam, bool& handled);
+
+    // --- Tray (MainWndTray.cpp) -------------------------------------------------------------------
+    void OpenTrayMenu();
+    void CloseTrayMenu();
+    void RestoreFromTray(bool quiet, bool raise);
+
+    // --- Connection display (MainWndConnection.cpp) -----------------------------------------------
+    void ShowOfflineState();
+    void ShowOnlineState(int apply);
+    void ShowConnectionImage();
+    void ShowConnectionBox();
+    void CloseHeldBox(bool onlyWhenVisible);
+    // Title and message of a kept box, by its kind, in the current language.
+    void FillConnectionBox(CMsgWnd& box);
+    void ShowBattery(int level, int lowThreshold);
+    void SetStatusTimer(bool armed);
+    void OnStatusRead(bool ok, int reload);
+
+    // --- Pages (MainWndPages.cpp): every call into the mouse and macro pages ------------------
+    // Notifications the main window builds go to the page that takes them.
+    void RouteNotifyToPage(TNotifyUI& msg);
+    // The popups of a device page (the step editor, the settings window) close
+    // when the device goes.
+    void ClosePopupsOfDevice();
+    void MouseOnOffline();    void PagesInit();
+    void PagesSetSkinRoot(const std::wstring& resPath);
+    void MouseSetAdoptDeviceProfile();
+    bool MouseAdoptDeviceProfile();
+    bool MouseTryClaimBusy();
+    void MouseReleaseBusy();
+    bool MouseBusy();
+    void MouseSelectDevice(const std::wstring& folder, const std::wstring& name);
+    std::wstring MouseDeviceFolder();
+    void MouseApplyPositionLayouts(const std::wstring& folder);
+    void MouseSetSkipStatusRead();
+    void MouseOnChipRead(int chip);
+    void MouseRefreshDpiPage();
+    int MouseDpiGearCount();
+    bool MouseOnlyOnePage();
+    void MouseResolveAndRefreshKeys();
+    void MouseRefreshSelectedKey();
+    void MouseSetMacroValuesEnabled(bool enabled);
+    void MouseReselectDpiOption();
+    int MouseReportRateOption();
+    void MouseStartFullApply();
+    bool MouseTimerArmed();
+    void SetMouseTimerArmed(bool armed);
+    void MouseReloadDevice();
+    void MouseSaveConfig();
+    void MouseOpenOnlyOnePage();
+    void MacroStopRecording();
+    void MacroForceStopRecording();
+
+    // The page state the main window reads and writes, held here until the
+    // pages land; only MainWndPages.cpp touches it.
+    struct PageStandIn {
+        std::atomic<int> busy{0};
+        int timerArmed = 0;
+        int adoptDeviceProfile = 0;
+        int lastChip = -1;
+        int chipChanged = 0;
+        int skipStatusRead = 0;
+        std::wstring deviceFolder;
+        std::wstring deviceName;
+    } m_pageStandIn;
+
+    // --- Maps and readers ----------------------------------------------------------------------
+    std::mutex m_keyMapLock;       // held by every rebuild and every lookup of both maps
+    std::map<int, int> m_keyMap;   // [KEYMAP]: device key number -> button index 0..19
+    std::map<int, int> m_ledMap;   // [LEDMAP]: lighting mode 0..13 -> device mode code
+    std::mutex m_readerLock;
+    std::set<int> m_readers;       // device records with a running reader
+    HANDLE m_dispatcher = nullptr;
+    bool m_windowInitDone = false;
+};

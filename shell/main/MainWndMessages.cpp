@@ -1,0 +1,140 @@
+// The main window's custom messages: one table of small handlers. A message
+// of the table is marked handled only where its handler says so; every other
+// message (also the program's own numbers that the table lacks) goes on to
+// the framework unhandled.
+#include "shell/main/MainWnd.h"
+
+#include "base/IniFile.h"
+#include "base/WindowMessages.h"
+#include "shell/main/ConnectionRules.h"
+
+#include <dbt.h>
+
+const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
+    // Tray and menus (MainWndTray.cpp).
+    {WM_TrayIcon, &CQENMainWnd::OnTrayIcon},
+    {WM_MyMenuClick, &CQENMainWnd::OnMyMenuClick},
+    {WM_SilentStart, &CQENMainWnd::OnSilentStart},
+    // Language, masks, boxes, progress (here).
+    {WM_ChangeLanguage, &CQENMainWnd::OnChangeLanguage},
+    {WM_ShowMask, &CQENMainWnd::OnShowMask},
+    {WM_MsgWndClosed, &CQENMainWnd::OnMsgWndClosed},
+    {WM_MaxDataWarn, &CQENMainWnd::OnMaxDataWarn},
+    {WM_ApplyProgress, &CQENMainWnd::OnApplyProgress},
+    // Connection state (MainWndDevice.cpp, MainWndConnection.cpp).
+    {WM_RefreshConnectState, &CQENMainWnd::OnRefreshConnectStateMsg},
+    {WM_RefreshDeviceStatus, &CQENMainWnd::OnRefreshDeviceStatus},
+    {WM_BridgeStatus, &CQENMainWnd::OnBridgeStatus},
+    {WM_DEVICECHANGE, &CQENMainWnd::OnDeviceChange},
+    {WM_TIMER, &CQENMainWnd::OnTimer},
+};
+
+LRESULT CQENMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    for (const MessageRoute& route : kMessageRoutes) {
+        if (route.message == uMsg)
+            return (this->*route.handler)(wParam, lParam, bHandled);
+    }
+    bHandled = false;
+    return 0;
+}
+
+// Messages whose wParam is an address are taken only from a sender on this
+// thread, which waits while they are handled; a copy of one in the queue
+// (posted, by anybody) is dropped before it is dispatched.
+LRESULT CQENMainWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    if (uMsg == WM_ChangeLanguage || uMsg == WM_macsetclose) {
+        bHandled = true;
+        return 0;
+    }
+    return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CQENMainWnd::OnChangeLanguage(WPARAM wParam, LPARAM, bool&)
+{
+    if (!wParam || ::InSendMessage())
+        return 0;
+    int index = m_language.m_langIndex;
+    if (!LanguageCodeToIndex(reinterpret_cast<const wchar_t*>(wParam), index))
+        return 0;
+    m_language.m_langIndex = index;
+    if (index != m_language.m_curLangIndex) {
+        m_language.ApplyLanguage(index);
+        IniFile(m_setIniPath).WriteNumber(L"Set", L"Language", index);
+        m_language.m_curLangIndex = index;
+    }
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CResourceManager::GetInstance()->SetTextQueryInterface(&m_language);
+    CResourceManager::GetInstance()->ReloadText();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    if (m_msgWnd)
+        FillConnectionBox(*m_msgWnd);
+    m_pm.NeedUpdate();
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnShowMask(WPARAM wParam, LPARAM, bool&)
+{
+    CControlUI* mask = m_pm.FindControl(L"tranWnd");
+    if (!mask)
+        return 0;
+    if (wParam == 1) {
+        CControlUI* settingMask = m_pm.FindControl(L"tranWnd_setting");
+        if (settingMask && settingMask->IsVisible())
+            settingMask->SetVisible(false);
+        mask->SetVisible(true);
+    } else {
+        mask->SetVisible(false);
+    }
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnMsgWndClosed(WPARAM, LPARAM, bool&)
+{
+    CloseHeldBox(false);
+    MouseSaveConfig();
+    m_hidden = 1;
+    ShowWindow(false, false);
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnMaxDataWarn(WPARAM, LPARAM, bool&)
+{
+    ShowMsgBox(m_hWnd, MouseText(L"Tip").c_str(), MouseText(L"maxDataWarn").c_str(), nullptr,
+               MouseText(L"MessageOK").c_str());
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnApplyProgress(WPARAM wParam, LPARAM lParam, bool&)
+{
+    const bool show = wParam != 0;
+    if (show)
+        m_applyProgressMode = static_cast<int>(lParam);
+    const bool ring = show && m_applyProgressMode != 0;
+    auto setVisible = [this](const wchar_t* name, bool visible) {
+        if (CControlUI* c = m_pm.FindControl(name))
+            c->SetVisible(visible);
+    };
+    setVisible(L"gif_vertical", show);
+    setVisible(L"apply_progress", show && m_applyProgressMode == 0);
+    if (m_pm.FindControl(L"ring") || !show) {
+        setVisible(L"ring", ring);
+        setVisible(L"text_apply", ring);
+    }
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnRefreshConnectStateMsg(WPARAM, LPARAM, bool&)
+{
+    RefreshConnectState(0);
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnTimer(WPARAM wParam, LPARAM, bool&)
+{
+    if (wParam == kStatusTimer)
+        ::SendMessageW(m_hWnd, WM_RefreshDeviceStatus, 0, 0);
+    return 0;
+}

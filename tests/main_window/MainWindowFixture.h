@@ -1,0 +1,182 @@
+#pragma once
+// A main window on a scratch copy of the resource folder, with the simulated
+// mouse as its HID backend, the recording environment, counted waits and the
+// modal-box hook answering every question.
+#include "shell/main/Application.h"
+#include "shell/main/MainWnd.h"
+
+#include "base/WindowMessages.h"
+#include "device/BridgeLink.h"
+#include "device/BridgeState.h"
+#include "device/HidTransport.h"
+#include "device/InputEvents.h"
+#include "shell/AppExit.h"
+#include "shell/ModalBoxHook.h"
+#include "shell/Startup.h"
+
+#include "support/FakeShellEnv.h"
+#include "support/SimulatedMouse.h"
+
+#include "ui/UITestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace main_window_test {
+
+constexpr uint16_t kVid = 0x3A7C;
+constexpr uint16_t kWiredPid = 0xA7E1;
+constexpr uint16_t kReceiverPid = 0xA7E2;
+
+inline SimulatedMouse::LinkDesc Desc(uint16_t productId, const wchar_t* product)
+{
+    SimulatedMouse::LinkDesc d;
+    d.vendorId = kVid;
+    d.productId = productId;
+    d.product = product;
+    return d;
+}
+// The two records of the shipped device table.
+inline SimulatedMouse::LinkDesc WiredDesc()
+{
+    return Desc(kWiredPid, L"MouseA Gaming Mouse");
+}
+inline SimulatedMouse::LinkDesc ReceiverDesc()
+{
+    return Desc(kReceiverPid, L"MouseA 2.4G Receiver");
+}
+
+// A device-interface notification for a path, as the system sends it.
+struct DeviceNotification {
+    explicit DeviceNotification(const std::wstring& path)
+        : bytes(sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + path.size() * sizeof(wchar_t))
+    {
+        auto* h = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(bytes.data());
+        h->dbcc_size = static_cast<DWORD>(bytes.size());
+        h->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+        wcscpy(h->dbcc_name, path.c_str());
+    }
+    LPARAM lParam() { return reinterpret_cast<LPARAM>(bytes.data()); }
+    std::vector<uint8_t> bytes;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        m_oldDir = fs::current_path();
+        m_folder = m_oldDir / L"main_window_tmp" / std::to_wstring(GetCurrentProcessId());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        fs::copy(m_oldDir / L"res", m_folder / L"res", fs::copy_options::recursive);
+        fs::current_path(m_folder);
+        env.programFolder = m_folder.wstring();
+        // The bridge library counts as registered unless a test says otherwise.
+        env.registry[FakeShellEnv::KeyPath(HKEY_CLASSES_ROOT, L"Record\\{6C3F1B2A-8E4D-4F7A-9B21-5D0E7C94A3B6}\\1.0.0.0")];
+        wcscpy(g_MutexName, L"MainWindowTestWnd");
+        g_ResPath = L"./res/skin/dark";
+        CPaintManagerUI::SetResourcePath((m_folder / L"res" / L"skin" / L"dark").wstring().c_str());
+        SetModalBoxHook([this](const ModalBoxRequest& r) {
+            questions.push_back(r.message);
+            return 0;
+        });
+        SetApplicationExitHandler([this] { ++exitRequests; });
+        g_BridgeConnected = 0;
+        g_UsbLinkState = 0;
+        g_DeviceWriteHandle = nullptr;
+    }
+
+    void TearDown() override
+    {
+        Close();
+        SetApplicationExitHandler(nullptr);
+        SetModalBoxHook(nullptr);
+        g_BridgeConnected = 0;
+        g_UsbLinkState = 0;
+        std::filesystem::current_path(m_oldDir);
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+
+    // Writes a key of the scratch res\Set.ini.
+    void SetSetting(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+    {
+        WritePrivateProfileStringW(section, key, value, (m_folder / L"res" / L"Set.ini").wstring().c_str());
+    }
+    std::wstring Setting(const wchar_t* section, const wchar_t* key)
+    {
+        wchar_t buffer[260] = {};
+        GetPrivateProfileStringW(section, key, L"", buffer, 260, (m_folder / L"res" / L"Set.ini").wstring().c_str());
+        return buffer;
+    }
+
+    // Creates the main window and runs its start-up.
+    CQENMainWnd& Open(const std::wstring& cmdLine = L"", const std::function<void(CQENMainWnd&)>& before = {})
+    {
+        wnd = new CQENMainWnd(cmdLine);
+        if (before)
+            before(*wnd);
+        hwnd = wnd->Create(nullptr, g_MutexName, kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight);
+        EXPECT_TRUE(hwnd);
+        EXPECT_TRUE(UITestDriver::PumpUntil([this] { return wnd->WindowInitDone(); }));
+        Settle();
+        driver = std::make_unique<UITestDriver>(wnd->m_pm);
+        return *wnd;
+    }
+
+    void Close()
+    {
+        driver.reset();
+        if (hwnd && IsWindow(hwnd))
+            DestroyWindow(hwnd);
+        hwnd = nullptr;
+        wnd = nullptr;
+        Settle();
+    }
+
+    // Runs the message loop until nothing is left to do for a moment.
+    static void Settle(DWORD ms = 150)
+    {
+        const DWORD end = GetTickCount() + ms;
+        UITestDriver::PumpUntil([end] { return GetTickCount() >= end; }, ms + 1000);
+    }
+
+    CControlUI* Control(const wchar_t* name) { return wnd->m_pm.FindControl(name); }
+    bool Visible(const wchar_t* name)
+    {
+        CControlUI* c = Control(name);
+        return c && c->IsVisible();
+    }
+    std::wstring Image(const wchar_t* name)
+    {
+        CControlUI* c = Control(name);
+        return c ? std::wstring(c->GetBkImage()) : L"<missing>";
+    }
+    // The message box the main window keeps, when it is shown.
+    CMsgWnd* HeldBox() { return wnd->m_msgWnd; }
+    std::wstring BoxText(const wchar_t* name)
+    {
+        CMsgWnd* box = HeldBox();
+        CControlUI* c = box ? box->m_pm.FindControl(name) : nullptr;
+        return c ? c->GetText().str() : L"<missing>";
+    }
+
+    FakeShellEnv env;
+    ShellEnvGuard envGuard{env};
+    SimulatedMouse mouse;
+    SimulatedMouse::Installation installed{mouse};
+    CQENMainWnd* wnd = nullptr;
+    HWND hwnd = nullptr;
+    std::unique_ptr<UITestDriver> driver;
+    std::vector<std::wstring> questions;
+    int exitRequests = 0;
+
+private:
+    std::filesystem::path m_oldDir, m_folder;
+};
+
+}  // namespace main_window_test
