@@ -1,0 +1,115 @@
+// A second host of the application for trying and testing it without the
+// mouse: the same application code with the simulated mouse as its HID
+// backend, and for Bluetooth the simulated bridge and a registered bridge
+// library, in this process only.
+//
+//   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [-silent]
+#include "shell/main/Application.h"
+
+#include "device/BridgeLink.h"
+#include "device/HidBackend.h"
+#include "shell/BridgeProcess.h"
+#include "shell/ShellEnv.h"
+#include "shell/Startup.h"
+
+#include "support/FakeShellEnv.h"
+#include "support/SimulatedBridge.h"
+#include "support/SimulatedMouse.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct HostArguments {
+    std::wstring link = L"wired";
+    std::wstring skin;
+    std::wstring appArguments;  // what the application sees
+};
+
+HostArguments ParseArguments(PCWSTR cmdLine)
+{
+    HostArguments args;
+    std::wistringstream in(cmdLine ? cmdLine : L"");
+    std::vector<std::wstring> rest;
+    for (std::wstring word; in >> word;) {
+        if (word == L"--simulated" && in >> word)
+            args.link = word;
+        else if (word == L"--skin" && in >> word)
+            args.skin = word;
+        else
+            rest.push_back(word);
+    }
+    for (size_t i = 0; i < rest.size(); ++i)
+        args.appArguments += (i ? L" " : L"") + rest[i];
+    return args;
+}
+
+SimulatedMouse::LinkDesc Desc(uint16_t productId, const wchar_t* product)
+{
+    SimulatedMouse::LinkDesc desc;
+    desc.vendorId = 0x3A7C;
+    desc.productId = productId;
+    desc.product = product;
+    return desc;
+}
+
+// The outside world of this host: the real one, except that the bridge
+// library counts as registered and no program is started.
+class SimulatedHostEnv : public FakeShellEnv {
+public:
+    SimulatedHostEnv()
+    {
+        programFolder = ::ProgramFolder();
+        registry[KeyPath(HKEY_CLASSES_ROOT, kBridgeLibraryRecord)];
+        startSucceeds = false;
+    }
+    void Delay(DWORD ms) override { Sleep(ms); }
+};
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
+{
+    const HostArguments args = ParseArguments(cmdLine);
+    SimulatedHostEnv env;
+    ShellEnvGuard envGuard(env);
+
+    SimulatedMouse mouse;
+    mouse.SetStatus(1, 0x80 | 76, 0);
+    if (args.link == L"wired")
+        mouse.Plug(SimulatedMouse::Link::Wired, Desc(0xA7E1, L"MouseA Gaming Mouse"));
+    else if (args.link == L"receiver")
+        mouse.Plug(SimulatedMouse::Link::Receiver, Desc(0xA7E2, L"MouseA 2.4G Receiver"));
+    SetHidBackend(&mouse);
+
+    ApplicationOptions options;
+    options.skinFolder = args.skin;
+    std::unique_ptr<SimulatedBridge> bridge;
+    std::thread bridgeDevice;
+    if (args.link == L"bluetooth") {
+        bridge = std::make_unique<SimulatedBridge>();
+        options.bridgeLink = bridge->LinkSettings();
+        SetTrustedBridgeProcess(GetCurrentProcessId());
+        bridgeDevice = std::thread([&bridge] {
+            if (!bridge->WaitForSubscriber(std::chrono::seconds(60)))
+                return;
+            bridge->StartHeartbeats();
+            bridge->PublishConnected();
+            bridge->PublishBattery(76);
+        });
+    }
+
+    const int code = RunApplication(instance, args.appArguments.c_str(), options);
+
+    if (bridgeDevice.joinable())
+        bridgeDevice.join();
+    if (bridge)
+        bridge->StopHeartbeats();
+    ShutdownBridgeLink();
+    SetHidBackend(nullptr);
+    return code;
+}
