@@ -25,14 +25,13 @@ MAIN = """<?xml version="1.0" encoding="utf-8"?>
     <VerticalLayout name="mainwnd_root" bkcolor="{window}" bordercolor="{border}" bordersize="1">
         <!-- The home bar: its controls are placed and skinned by Home/Home.json. -->
         <HorizontalLayout name="home_bar" height="60">
-            <Control name="app_logo" float="true" pos="22,18,46,42" bkimage="Home/UsbConnect.png" />
-            <Label name="app_title" float="true" pos="56,14,320,46" resourcetext="true" text="Main_Title"
+            <Label name="app_title" float="true" pos="24,14,320,46" resourcetext="true" text="Main_Title"
                    textcolor="{text}" font="2" />
             <Option name="btn_Null" group="main_nav" resourcetext="true" text="Nav_Mouse" font="1"
-                    textcolor="{muted}" hottextcolor="{text}" selectedtextcolor="{accent}"
+                    textcolor="{muted}" hottextcolor="{text}" selectedtextcolor="#FFFFFFFF"
                     bindtablayoutname="tab_main" bindtabindex="0" selected="true" />
             <Option name="btn_Mac" group="main_nav" resourcetext="true" text="Nav_Macro" font="1"
-                    textcolor="{muted}" hottextcolor="{text}" selectedtextcolor="{accent}"
+                    textcolor="{muted}" hottextcolor="{text}" selectedtextcolor="#FFFFFFFF"
                     bindtablayoutname="tab_main" bindtabindex="1" />
             <Option name="ChangeSkin" resourcetext="true" tooltip="Btn_Skin" />
             <Button name="btn_set" resourcetext="true" tooltip="Btn_Setting" />

@@ -173,13 +173,13 @@ void CQENMainWnd::ShowConnectionBox()
         return;
     }
     FillConnectionBox(*box);
-    box->ShowWindow(true, true);
     RECT rc = {};
     ::GetWindowRect(box->GetHWND(), &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     const int x = m_windowRect.left + (m_windowRect.right - m_windowRect.left - w) / 2;
     const int y = m_windowRect.top + (m_windowRect.bottom - m_windowRect.top - h) / 2;
-    ::MoveWindow(box->GetHWND(), x, y, w, h, TRUE);
+    ::MoveWindow(box->GetHWND(), x, y, w, h, FALSE);
+    box->ShowWindow(true, true);
 }
 
 void CQENMainWnd::FillConnectionBox(CMsgWnd& box)
