@@ -1,7 +1,7 @@
 #pragma once
-// A main window on a scratch copy of the resource folder, with the simulated
-// mouse as its HID backend, the recording environment, counted waits and the
-// modal-box hook answering every question.
+// A main window on the shared harness (a scratch copy of the resource folder
+// as the program folder, the simulated mouse, counted protocol waits, the
+// modal-box hook), with the recording environment and the exit road counted.
 #include "shell/main/Application.h"
 #include "shell/main/MainWnd.h"
 
@@ -15,6 +15,7 @@
 #include "shell/Startup.h"
 
 #include "support/FakeShellEnv.h"
+#include "support/MainWindowHarness.h"
 #include "support/SimulatedMouse.h"
 
 #include "ui/UITestDriver.h"
@@ -67,50 +68,34 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        m_oldDir = fs::current_path();
-        m_folder = m_oldDir / L"main_window_tmp" / std::to_wstring(GetCurrentProcessId());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::copy(m_oldDir / L"res", m_folder / L"res", fs::copy_options::recursive);
-        fs::current_path(m_folder);
-        env.programFolder = m_folder.wstring();
+        m_oldDir = std::filesystem::current_path();
+        std::filesystem::current_path(harness.ProgramFolder());  // as the program makes it
+        env.programFolder = harness.ProgramFolder();
         // The bridge library counts as registered unless a test says otherwise.
         env.registry[FakeShellEnv::KeyPath(HKEY_CLASSES_ROOT, L"Record\\{6C3F1B2A-8E4D-4F7A-9B21-5D0E7C94A3B6}\\1.0.0.0")];
         wcscpy(g_MutexName, L"MainWindowTestWnd");
         g_ResPath = L"./res/skin/dark";
-        CPaintManagerUI::SetResourcePath((m_folder / L"res" / L"skin" / L"dark").wstring().c_str());
-        SetModalBoxHook([this](const ModalBoxRequest& r) {
-            questions.push_back(r.message);
-            return 0;
-        });
+        CPaintManagerUI::SetResourcePath((harness.ResourceFolder() + L"skin\\dark").c_str());
+        harness.SetModalAnswer(0);
         SetApplicationExitHandler([this] { ++exitRequests; });
-        g_BridgeConnected = 0;
-        g_UsbLinkState = 0;
-        g_DeviceWriteHandle = nullptr;
     }
 
     void TearDown() override
     {
         Close();
         SetApplicationExitHandler(nullptr);
-        SetModalBoxHook(nullptr);
-        g_BridgeConnected = 0;
-        g_UsbLinkState = 0;
         std::filesystem::current_path(m_oldDir);
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
     }
 
     // Writes a key of the scratch res\Set.ini.
     void SetSetting(const wchar_t* section, const wchar_t* key, const wchar_t* value)
     {
-        WritePrivateProfileStringW(section, key, value, (m_folder / L"res" / L"Set.ini").wstring().c_str());
+        WritePrivateProfileStringW(section, key, value, (harness.ResourceFolder() + L"Set.ini").c_str());
     }
     std::wstring Setting(const wchar_t* section, const wchar_t* key)
     {
         wchar_t buffer[260] = {};
-        GetPrivateProfileStringW(section, key, L"", buffer, 260, (m_folder / L"res" / L"Set.ini").wstring().c_str());
+        GetPrivateProfileStringW(section, key, L"", buffer, 260, (harness.ResourceFolder() + L"Set.ini").c_str());
         return buffer;
     }
 
@@ -165,18 +150,17 @@ protected:
         return c ? c->GetText().str() : L"<missing>";
     }
 
+    MainWindowHarness harness;
+    SimulatedMouse& mouse = harness.Mouse();
     FakeShellEnv env;
     ShellEnvGuard envGuard{env};
-    SimulatedMouse mouse;
-    SimulatedMouse::Installation installed{mouse};
     CQENMainWnd* wnd = nullptr;
     HWND hwnd = nullptr;
     std::unique_ptr<UITestDriver> driver;
-    std::vector<std::wstring> questions;
     int exitRequests = 0;
 
 private:
-    std::filesystem::path m_oldDir, m_folder;
+    std::filesystem::path m_oldDir;
 };
 
 }  // namespace main_window_test
