@@ -1,5 +1,7 @@
 #include "shell/main/ConnectionRules.h"
 
+#include "device/BridgeReplies.h"
+
 #include <algorithm>
 
 namespace {
@@ -14,17 +16,6 @@ constexpr long kBridgeConnectedAgain = 3;
 constexpr long kBridgeBattery = 16;
 constexpr long kBridgeInputFirst = 0x500, kBridgeInputLast = 0x5FF;
 constexpr long kBridgeReplyFirst = 0x600, kBridgeReplyLast = 0x6FF;
-
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -93,17 +84,11 @@ bool StatusCharging(int linkType, int statusBattery)
 
 std::optional<int> BridgeBatteryLevel(const std::wstring& data)
 {
-    const size_t start = data.find_first_not_of(L' ');
-    if (start == std::wstring::npos || data.size() < start + 2)
+    // The level is the first byte of the hex text; a damaged or empty text is ignored.
+    const auto bytes = ParseHexText(data);
+    if (!bytes || bytes->empty())
         return std::nullopt;
-    const size_t end = data.find(L' ', start);
-    if ((end == std::wstring::npos ? data.size() : end) - start != 2)
-        return std::nullopt;
-    const int hi = HexDigit(data[start]);
-    const int lo = HexDigit(data[start + 1]);
-    if (hi < 0 || lo < 0)
-        return std::nullopt;
-    return std::min(hi * 16 + lo, kMaxBatteryLevel);
+    return std::min<int>(bytes->front(), kMaxBatteryLevel);
 }
 
 BridgeStatusKind ClassifyBridgeStatus(long code)
