@@ -12,6 +12,8 @@
 //   MainWndConnection.cpp   connection display, message boxes, bridge status
 //   MainWndBridge.cpp       the bridge process and its registration
 //   MainWndPages.cpp        every call the main window makes into the pages
+//   MainWndExit.cpp         exit and hiding
+//   MainWndDialogs.cpp      the settings window, the close dialog, the version window
 // Decisions that need no window are in ConnectionRules.h.
 #include "device/BridgeLink.h"
 #include "device/FindDev.h"
@@ -82,6 +84,17 @@ public:
     void OnBridgeReadReply(const std::wstring& data, int command);
     bool RecordOpen(int index) const;
     int RecordType(int index) const;
+
+    // --- Exit and hiding (MainWndExit.cpp) ----------------------------------------------
+    // Saves, removes the tray icon and the fonts, stops our bridge and ends the program.
+    void ExitApp();
+    // Saves and hides the window to the notification area.
+    void HideToTray();
+
+    // --- Dialogs (MainWndDialogs.cpp) ----------------------------------------------------
+    void OpenSettingWindow();   // "btn_set"
+    void OnCloseButtonClick();  // "btn_close": hide, exit or ask, per the close choice
+    void OpenVersionWindow();   // "modal_popwnd_btn"
 
     // --- Bridge process (MainWndBridge.cpp) ------------------------------------------
     void StartBridgeProcess();
@@ -221,6 +234,12 @@ private:
     void MouseReloadDevice();
     void MouseSaveConfig();
     void MouseOpenOnlyOnePage();
+    // The key recorder of the button page stops (deactivation, minimise, hide, close).
+    void MouseStopKeyRecording();
+    // Waits (pumping) at most boundMs for a running apply and its queued one; true when idle.
+    bool MouseWaitForApplyIdle(DWORD boundMs);
+    // Both pages take the layouts of the skin folder resPath (run-time skin change).
+    void PagesReloadSkin(const std::wstring& resPath);
     void MacroStopRecording();
     void MacroForceStopRecording();
 

@@ -210,3 +210,19 @@ void CQENMainWnd::MacroForceStopRecording()
 {
     // MACRO PAGE: MacroPage::ForceStopRecording() (what was recorded stays).
 }
+
+void CQENMainWnd::MouseStopKeyRecording()
+{
+    // MOUSE PAGE: MousePage::StopKeyRecording().
+}
+
+bool CQENMainWnd::MouseWaitForApplyIdle(DWORD boundMs)
+{
+    (void)boundMs;  // MOUSE PAGE: MousePage::WaitForApplyIdle(boundMs)
+    return true;
+}
+
+void CQENMainWnd::PagesReloadSkin(const std::wstring& resPath)
+{
+    PagesSetSkinRoot(resPath);  // and both pages' layouts again
+}
