@@ -90,6 +90,21 @@ public:
         return {info.hProcess, GetProcessId(info.hProcess)};
     }
 
+    StartedProcess StartExecutable(const std::wstring& path, int show) override
+    {
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(show);
+        std::wstring commandLine = L"\"" + path + L"\"";
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process))
+            return {};
+        CloseHandle(process.hThread);
+        return {process.hProcess, process.dwProcessId};
+    }
+
     LONG OpenRegistryKey(HKEY root, const std::wstring& subKey) override
     {
         HKEY key = nullptr;

@@ -37,6 +37,10 @@ public:
     // show is a SW_ value. Nothing waits for it. An empty result on failure.
     virtual StartedProcess StartProgram(const std::wstring& path, const std::wstring& parameters, bool elevated,
                                         int show) = 0;
+    // Starts an executable by its absolute path, named as the application
+    // (CreateProcessW), so no search rule decides which program runs; show is
+    // a SW_ value. An empty result when it cannot be started.
+    virtual StartedProcess StartExecutable(const std::wstring& path, int show) = 0;
 
     // --- registry -------------------------------------------------------------
     // RegOpenKeyExW for reading: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...

@@ -1,5 +1,6 @@
 #include "shell/main/Application.h"
 
+#include "shell/AppExit.h"
 #include "shell/Startup.h"
 #include "shell/main/MainWnd.h"
 
@@ -38,6 +39,10 @@ int RunApplication(HINSTANCE instance, PCWSTR cmdLine, const ApplicationOptions&
     if (!window->Create(nullptr, g_MutexName, kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight))
         return 0;  // a window that failed has released its object
     window->CenterWindow();
+    // Every road out of the program (tray menu, boxes, dialogs) ends it as
+    // the main window does.
+    SetApplicationExitHandler([window] { window->ExitApp(); });
     CPaintManagerUI::MessageLoop();
+    SetApplicationExitHandler(nullptr);
     return 0;
 }

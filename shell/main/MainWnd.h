@@ -90,6 +90,10 @@ public:
     void ExitApp();
     // Saves and hides the window to the notification area.
     void HideToTray();
+    // --- Exit, hiding and the updater (nav) ---
+    // How long exit and hiding wait for a running apply run to end.
+    static constexpr DWORD kApplyWaitBoundMs = 10000;
+    bool m_exiting = false;
 
     // --- Dialogs (MainWndDialogs.cpp) ----------------------------------------------------
     void OpenSettingWindow();   // "btn_set"
@@ -184,6 +188,9 @@ private:
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnTrayIcon(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnMyMenuClick(WPARAM wParam, LPARAM lParam, bool& handled);
+    // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
+    LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam, bool& handled);
+    void SaveConfigWhenIdle();
 
     // --- Tray (MainWndTray.cpp) -------------------------------------------------------------------
     void OpenTrayMenu();

@@ -27,6 +27,8 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_BridgeStatus, &CQENMainWnd::OnBridgeStatus},
     {WM_DEVICECHANGE, &CQENMainWnd::OnDeviceChange},
     {WM_TIMER, &CQENMainWnd::OnTimer},
+    // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
+    {WM_CheckUpdate, &CQENMainWnd::OnCheckUpdate},
 };
 
 LRESULT CQENMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)

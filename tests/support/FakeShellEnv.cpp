@@ -39,8 +39,18 @@ bool FakeShellEnv::TerminateProcessById(DWORD id)
 StartedProcess FakeShellEnv::StartProgram(const std::wstring& path, const std::wstring& parameters, bool elevated,
                                           int show)
 {
+    return RecordStart({path, parameters, elevated, show, false});
+}
+
+StartedProcess FakeShellEnv::StartExecutable(const std::wstring& path, int show)
+{
+    return RecordStart({path, L"", false, show, true});
+}
+
+StartedProcess FakeShellEnv::RecordStart(Start start)
+{
     std::lock_guard<std::mutex> hold(m_lock);
-    starts.push_back({path, parameters, elevated, show});
+    starts.push_back(std::move(start));
     if (!startSucceeds)
         return {};
     // A real handle the caller may close: an event stands in for the process.

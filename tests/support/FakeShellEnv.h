@@ -25,6 +25,7 @@ public:
         std::wstring path, parameters;
         bool elevated = false;
         int show = 0;
+        bool direct = false;  // StartExecutable: by absolute path, no shell
     };
     std::vector<Start> starts;  // StartProgram calls, in order
     bool startSucceeds = true;
@@ -48,6 +49,7 @@ public:
     bool TerminateProcessById(DWORD id) override;
     StartedProcess StartProgram(const std::wstring& path, const std::wstring& parameters, bool elevated,
                                 int show) override;
+    StartedProcess StartExecutable(const std::wstring& path, int show) override;
     LONG OpenRegistryKey(HKEY root, const std::wstring& subKey) override;
     bool ReadRegistryText(HKEY root, const std::wstring& subKey, const std::wstring& name, size_t maxChars,
                           std::wstring& value) override;
@@ -61,6 +63,7 @@ public:
     std::wstring ProgramFolder() override { return programFolder; }
 
 private:
+    StartedProcess RecordStart(Start start);
     bool TakeAnswer(std::vector<std::wstring>& answers, std::wstring& path);
 
     std::mutex m_lock;

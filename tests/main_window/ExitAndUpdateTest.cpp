@@ -1,0 +1,122 @@
+// Exit, hiding to the notification area and the hand-over to the updater.
+// (winsock2.h before windows.h)
+#include "shell/LoopbackHttpServer.h"
+
+#include "MainWindowFixture.h"
+
+#include "shell/BridgeProcess.h"
+#include "shell/UpdateLauncher.h"
+#include "shell/UpdateQuery.h"
+
+#include <fstream>
+
+namespace main_window_test {
+namespace {
+
+using Link = SimulatedMouse::Link;
+
+// Takes a quit message posted to this thread; false when there is none.
+bool TakeQuit()
+{
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+class ExitTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        TakeQuit();
+    }
+    void TearDown() override
+    {
+        TakeQuit();
+        MainWindowTest::TearDown();
+    }
+    std::wstring Bridge() const { return BridgeProgramPath(harness.ProgramFolder()); }
+};
+
+TEST_F(ExitTest, ExitRemovesWhatTheRunInstalledAndEndsTheLoop)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    Open();
+    env.processes = {{71, L"ZOZIZEVev.exe", Bridge()}, {72, L"ZOZIZEVev.exe", L"C:\\other\\ZOZIZEVev.exe"}};
+    ASSERT_TRUE(wnd->m_trayIcon.IsVisible());
+    ASSERT_FALSE(wnd->m_fonts.Installed().empty());
+    ASSERT_FALSE(TakeQuit());
+
+    wnd->ExitApp();
+    EXPECT_FALSE(wnd->m_trayIcon.IsVisible());
+    EXPECT_TRUE(wnd->m_fonts.Installed().empty());
+    EXPECT_EQ(env.terminated, std::vector<DWORD>{71});  // only our bridge
+    EXPECT_TRUE(TakeQuit());
+
+    // A second request while the first one ends changes nothing more.
+    env.terminated.clear();
+    wnd->ExitApp();
+    EXPECT_TRUE(env.terminated.empty());
+    EXPECT_FALSE(TakeQuit());
+}
+
+TEST_F(ExitTest, HidingKeepsTheTrayIconAndTheProgram)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    Open();
+    const size_t writes = mouse.SetReports().size();
+    wnd->HideToTray();
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_EQ(wnd->m_hidden, 1);
+    EXPECT_TRUE(wnd->m_trayIcon.IsVisible());
+    EXPECT_FALSE(TakeQuit());
+
+    // "show" from the tray brings it back with the same device state and
+    // nothing written to the device.
+    ::SendMessageW(hwnd, WM_TrayIcon, 0, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_EQ(wnd->m_hidden, 0);
+    EXPECT_EQ(wnd->m_deviceOnline, 1);
+    EXPECT_EQ(mouse.SetReports().size(), writes);
+}
+
+// The update check: wParam 1 goes straight to the updater; any other asks the
+// update service first, on the loopback interface here.
+TEST_F(ExitTest, CheckUpdateStartsTheUpdaterOnlyWhenAsked)
+{
+    struct Case {
+        WPARAM wParam;
+        int status;        // 0: no version file
+        const char* body;
+        bool started;
+    };
+    const Case cases[] = {
+        {1, 0, "", true},
+        {0, 200, R"({"code": 200, "data": {"total": 2}})", true},
+        {0, 200, R"({"code": 200, "data": {"total": 0}})", false},
+        {0, 500, R"({"code": 200, "data": {"total": 2}})", false},
+        {0, 200, "<html>", false},
+        {0, 0, "", false},
+    };
+    Open();
+    const std::filesystem::path versionFile = VersionInfoPath(harness.ProgramFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wParam << " " << c.status << " " << c.body);
+        env.starts.clear();
+        std::filesystem::remove(versionFile);
+        LoopbackHttpServer server(c.status, c.body);
+        if (c.status) {
+            std::filesystem::create_directories(versionFile.parent_path());
+            std::ofstream(versionFile) << R"({"product_name": "MouseA", "version": "1.0.3", "update_url": ")"
+                                       << server.BaseUrl() << R"("})";
+        }
+        ::SendMessageW(hwnd, WM_CheckUpdate, c.wParam, 0);
+        ASSERT_EQ(env.starts.size(), c.started ? 1u : 0u);
+        if (c.started) {
+            EXPECT_EQ(env.starts[0].path, UpdaterPath(harness.ProgramFolder()));
+            EXPECT_TRUE(env.starts[0].direct);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace main_window_test
