@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the main window's layouts of each skin: MainWnd.xml (the frame: the
 home bar, the page tabs, the status bar with the connection and the battery,
-the masks and the apply progress) and tray_menu.xml (the notification-area
-menu). The mouse and macro pages live in mouse_page.xml and macro_page.xml,
+the masks), popApplyProgress.xml (the apply progress) and tray_menu.xml (the
+notification-area menu). The mouse and macro pages live in mouse_page.xml and macro_page.xml,
 which the frame includes; their owners write them (a placeholder is written
 only while one is missing). Run it after changing a layout here.
 """
@@ -69,20 +69,28 @@ MAIN = """<?xml version="1.0" encoding="utf-8"?>
         <!-- Masks over the whole window while a notice or the settings window is open. -->
         <Control name="tranWnd" float="true" pos="0,0,990,690" bkcolor="{mask}" visible="false" />
         <Control name="tranWnd_setting" float="true" pos="0,0,990,690" bkcolor="{mask}" visible="false" />
-        <!-- The apply progress. -->
-        <VerticalLayout name="gif_vertical" float="true" pos="395,290,595,400" bkcolor="{panel}"
-                        bordercolor="{border}" bordersize="1" borderround="8,8" inset="20,16,20,16"
-                        childpadding="10" visible="false">
-            <HorizontalLayout height="32" childpadding="10">
-                <Control />
-                <GifAnim name="ring" width="32" height="32" bkimage="Common/loading.gif" visible="false" />
-                <Control />
-            </HorizontalLayout>
-            <Label name="text_apply" height="22" align="center" resourcetext="true" text="Mouse_Applying"
-                   textcolor="{text}" visible="false" />
-            <Progress name="apply_progress" height="8" min="0" max="100" value="0" visible="false" />
-        </VerticalLayout>
+        <!-- The apply progress (popApplyProgress.xml). -->
+        <Include source="popApplyProgress.xml" />
         <Button name="TmpFocusButton" float="true" pos="0,0,0,0" />
+    </VerticalLayout>
+</Window>
+"""
+
+# The apply progress over the pages: a ring and "applying" while a full run
+# writes, a bar while a partial one does.
+APPLY_PROGRESS = """<?xml version="1.0" encoding="utf-8"?>
+<Window>
+    <VerticalLayout name="gif_vertical" float="true" pos="395,290,595,400" bkcolor="{panel}"
+                    bordercolor="{border}" bordersize="1" borderround="8,8" inset="20,16,20,16"
+                    childpadding="10" visible="false">
+        <HorizontalLayout height="32" childpadding="10">
+            <Control />
+            <GifAnim name="ring" width="32" height="32" bkimage="Common/loading.gif" visible="false" />
+            <Control />
+        </HorizontalLayout>
+        <Label name="text_apply" height="22" align="center" resourcetext="true" text="Mouse_Applying"
+               textcolor="{text}" visible="false" />
+        <Progress name="apply_progress" height="8" min="0" max="100" value="0" visible="false" />
     </VerticalLayout>
 </Window>
 """
@@ -129,6 +137,7 @@ def main():
         folder = os.path.join(ROOT, "res", *skin.split("/"))
         write(os.path.join(folder, "MainWnd.xml"), fill(MAIN, colours))
         write(os.path.join(folder, "tray_menu.xml"), fill(TRAY_MENU, colours))
+        write(os.path.join(folder, "popApplyProgress.xml"), fill(APPLY_PROGRESS, colours))
         for page, title in (("mouse_page", "Nav_Mouse"), ("macro_page", "Nav_Macro")):
             path = os.path.join(folder, page + ".xml")
             if not os.path.exists(path):

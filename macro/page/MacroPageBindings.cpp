@@ -4,6 +4,8 @@
 
 #include "macro/page/MacroPageRules.h"
 
+#include "shell/NavigationRules.h"
+
 #include "base/WindowMessages.h"
 
 namespace {

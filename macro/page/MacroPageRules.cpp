@@ -33,7 +33,3 @@ bool IsMacroEditingControl(const std::wstring& name)
     return false;
 }
 
-bool PointInRect(const RECT& rc, POINT pt)
-{
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}

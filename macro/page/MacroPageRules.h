@@ -17,6 +17,3 @@ int SelectionAfterDelete(int index, int countBefore);
 // The controls of the macro tab that edit the current macro: a press on them
 // does not send a pending change to the device.
 bool IsMacroEditingControl(const std::wstring& name);
-
-// The point in a rectangle, left and top included, right and bottom not.
-bool PointInRect(const RECT& rc, POINT pt);

@@ -12,12 +12,15 @@
 //   MainWndConnection.cpp   connection display, message boxes, bridge status
 //   MainWndBridge.cpp       the bridge process and its registration
 //   MainWndPages.cpp        every call the main window makes into the pages
+//   MainWndPageMessages.cpp the custom messages that concern the pages
 //   MainWndExit.cpp         exit and hiding
 //   MainWndDialogs.cpp      the settings window, the close dialog, the version window
 // Decisions that need no window are in ConnectionRules.h.
 #include "device/BridgeLink.h"
 #include "device/FindDev.h"
 #include "device/InputEvents.h"
+#include "macro/page/MacroPage.h"
+#include "mouse/page/MousePage.h"
 #include "shell/ExtraFonts.h"
 #include "shell/LayoutJson.h"
 #include "shell/MsgWnd.h"
@@ -137,6 +140,10 @@ public:
     std::wstring m_curFolder = L"NULL";
     std::wstring m_navName = L"NULL";
     int m_applyProgressMode = 0;
+    // The pages. The macro page comes first: the mouse page holds its store
+    // and is destroyed before it.
+    MacroPage m_macroPage;
+    MousePage m_mousePage;
 
     // --- Popups: known by handle or cleared when they end --------------------------------------
     CMsgWnd* m_msgWnd = nullptr;     // the kept message box; cleared by the box when it ends
@@ -191,6 +198,36 @@ private:
     // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
     LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam, bool& handled);
     void SaveConfigWhenIdle();
+
+    // --- Page messages (MainWndPageMessages.cpp) ------------------------------------------------
+    LRESULT OnApplySettings(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnSettingChanged(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    // The rows of the settings messages (the power, sleep, sensor, lift-off,
+    // power-down and motion wake-up changes).
+    template <UINT Message>
+    LRESULT OnSettingMessage(WPARAM wParam, LPARAM lParam, bool& handled)
+    {
+        return OnSettingChanged(Message, wParam, lParam, handled);
+    }
+    LRESULT OnDeviceConfig(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnDeviceDpiStage(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnDeviceDpiValue(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnDeviceProfile(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnDeviceLedMode(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnDeviceReportRate(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnPopSetValue(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnRecordKey(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnStepEditorClosed(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnStepEditorCancelled(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnRecordingTab(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnMacroToDevice(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnSyncDevice(WPARAM wParam, LPARAM lParam, bool& handled);
+    // The DPI notice for a change made on the device (when the user wants it).
+    void ShowDpiNotice(int device, int level, int gear);
+    // The record is open, or the bridge holds the device.
+    bool DeviceLinked(int device);
+    // The control texts are asked of this window again.
+    void ReloadControlTexts();
 
     // --- Tray (MainWndTray.cpp) -------------------------------------------------------------------
     void OpenTrayMenu();
@@ -250,18 +287,21 @@ private:
     void MacroStopRecording();
     void MacroForceStopRecording();
 
-    // The page state the main window reads and writes, held here until the
-    // pages land; only MainWndPages.cpp touches it.
-    struct PageStandIn {
-        std::atomic<int> busy{0};
-        int timerArmed = 0;
-        int adoptDeviceProfile = 0;
-        int lastChip = -1;
-        int chipChanged = 0;
-        int skipStatusRead = 0;
-        std::wstring deviceFolder;
-        std::wstring deviceName;
-    } m_pageStandIn;
+    // The macro tab's rules of the window-system messages (the decisions are
+    // the macro page's own).
+    MacroTabPress MacroOnMainLeftButtonDown(CControlUI* control, POINT pt);
+    bool MacroOnMainLeftButtonUp(CControlUI* control);  // true: swallowed (recording notice)
+    void MacroOnMainRightButtonUp(POINT pt);
+    void MacroOnInputLanguageChange();                  // only while the macro tab shows
+    // A key message for the macro recording ("Recording_KeyUp").
+    void MacroOnRecordingKey(UINT message, WPARAM wParam, LPARAM lParam);
+    bool MacroRecording();
+    bool MacroTabShown();                               // "tab_main" shows the macro page
+    bool MouseKeysOnly();                               // a keys-only run is asked for
+    // The bindings of the current profile, built on the window's thread.
+    ReaderBindings BuildBindings();
+    // A reader's request for the bindings: answered here; false for other messages.
+    bool AnswerBindingsQuery(UINT uMsg, LPARAM lParam);
 
     // --- Maps and readers ----------------------------------------------------------------------
     std::mutex m_keyMapLock;       // held by every rebuild and every lookup of both maps

@@ -29,6 +29,27 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_TIMER, &CQENMainWnd::OnTimer},
     // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
     {WM_CheckUpdate, &CQENMainWnd::OnCheckUpdate},
+    // --- Pages: settings, device changes, popups, macros (wire: MainWndPageMessages.cpp) ---
+    {WM_ApplySettings, &CQENMainWnd::OnApplySettings},
+    {WM_SavePowerChanged, &CQENMainWnd::OnSettingMessage<WM_SavePowerChanged>},
+    {WM_SleepTimeChanged, &CQENMainWnd::OnSettingMessage<WM_SleepTimeChanged>},
+    {WM_SensorOptionsChanged, &CQENMainWnd::OnSettingMessage<WM_SensorOptionsChanged>},
+    {WM_LODHeightChanged, &CQENMainWnd::OnSettingMessage<WM_LODHeightChanged>},
+    {WM_PDTimeChanged, &CQENMainWnd::OnSettingMessage<WM_PDTimeChanged>},
+    {WM_MoveWakeChanged, &CQENMainWnd::OnSettingMessage<WM_MoveWakeChanged>},
+    {WM_DeviceConfig, &CQENMainWnd::OnDeviceConfig},
+    {WM_DeviceDpiStage, &CQENMainWnd::OnDeviceDpiStage},
+    {WM_DeviceDpiValue, &CQENMainWnd::OnDeviceDpiValue},
+    {WM_DeviceProfile, &CQENMainWnd::OnDeviceProfile},
+    {WM_DeviceLedMode, &CQENMainWnd::OnDeviceLedMode},
+    {WM_DeviceReportRate, &CQENMainWnd::OnDeviceReportRate},
+    {WM_PopSetValue, &CQENMainWnd::OnPopSetValue},
+    {WM_RecordKey, &CQENMainWnd::OnRecordKey},
+    {WM_macsetclose, &CQENMainWnd::OnStepEditorClosed},
+    {WM_macsetcancel, &CQENMainWnd::OnStepEditorCancelled},
+    {WM_Recording_KeyUp, &CQENMainWnd::OnRecordingTab},
+    {WM_MacroToDevice, &CQENMainWnd::OnMacroToDevice},
+    {WM_SyncDevice, &CQENMainWnd::OnSyncDevice},
 };
 
 LRESULT CQENMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
@@ -37,7 +58,7 @@ LRESULT CQENMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         if (route.message == uMsg)
             return (this->*route.handler)(wParam, lParam, bHandled);
     }
-    bHandled = false;
+    bHandled = AnswerBindingsQuery(uMsg, lParam);
     return 0;
 }
 

@@ -1,9 +1,33 @@
 // Every call the main window makes into the mouse page and the macro page.
 // The main window never touches a page anywhere else.
-//
-// Until a page lands, its calls are the marked empty bodies below and the
-// page state the main window reads and writes lives in m_pageStandIn.
 #include "shell/main/MainWnd.h"
+
+#include "base/WindowMessages.h"
+#include "device/BridgeState.h"
+#include "macro/page/PopMacroSetWnd.h"
+#include "shell/NavigationRules.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMacroTabPage = 1;            // "tab_main" page of the macro page
+constexpr DWORD kBindingsAnswerMs = 2000;   // a reader waits this long for the window
+
+// The message a reader sends to have the bindings built on the window's thread.
+const UINT kBindingsQuery = ::RegisterWindowMessageW(L"MouseConfiguratorReaderBindings");
+
+// The step editor of this window (by owner and title, never desktop-wide).
+BOOL CALLBACK DestroyStepEditor(HWND hwnd, LPARAM owner)
+{
+    wchar_t title[64] = {};
+    ::GetWindowTextW(hwnd, title, 64);
+    if (::GetWindow(hwnd, GW_OWNER) == reinterpret_cast<HWND>(owner) && wcscmp(title, kStepEditorWindowName) == 0)
+        ::DestroyWindow(hwnd);
+    return TRUE;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Both pages
@@ -11,44 +35,96 @@
 
 void CQENMainWnd::PagesSetSkinRoot(const std::wstring& resPath)
 {
-    // MOUSE PAGE: MousePage::m_skinRoot = resPath.
-    // MACRO PAGE: its resource folder = resPath.
-    (void)resPath;
+    m_mousePage.m_skinRoot = resPath.c_str();
+    m_macroPage.m_resPath = resPath.c_str();
 }
 
 void CQENMainWnd::PagesInit()
 {
-    // MACRO PAGE: MacroPage::Init(&m_pm, m_hWnd).
-    // MOUSE PAGE: the macro page's MacroStore and &m_linkType, then
-    // MousePage::Init(&m_pm, m_hWnd).
+    m_macroPage.Init(&m_pm, m_hWnd);
+    m_mousePage.m_macroStore = &m_macroPage.m_store;
+    m_mousePage.m_linkType = &m_linkType;
+    m_mousePage.Init(&m_pm, m_hWnd);
 }
 
 void CQENMainWnd::HandTextsToPages(int languageIndex, const LanguageFile& texts)
 {
-    // MACRO PAGE: the language index, texts.macro and texts.macroPopUI.
-    // MOUSE PAGE: texts.mouse.
-    (void)languageIndex;
-    (void)texts;
+    m_macroPage.m_langIndex = languageIndex;
+    m_macroPage.m_langTexts = texts.macro;
+    m_macroPage.m_popupTexts = texts.macroPopUI;
+    m_macroPage.ApplyLanguageTexts();
+    m_mousePage.m_langTexts = texts.mouse;
+    m_mousePage.ApplyLanguageTexts();
 }
 
 void CQENMainWnd::RouteNotifyToPage(TNotifyUI& msg)
 {
-    // NAVIGATION: the page router passes the notification to MousePage::Notify
-    // or MacroPage::Notify.
-    (void)msg;
+    const auto* macroTab = dynamic_cast<COptionUI*>(m_pm.FindControl(L"btn_Mac"));
+    const std::wstring sender = msg.pSender ? msg.pSender->GetName().GetData() : L"";
+    const wchar_t* item = msg.sType == L"MyMenuClick" && msg.wParam ? reinterpret_cast<const wchar_t*>(msg.wParam)
+                                                                    : L"";
+    switch (RouteNotification(macroTab && macroTab->IsSelected(), sender, msg.pSender != nullptr,
+                              msg.sType.GetData(), item)) {
+    case PageRoute::MousePage:
+        m_mousePage.Notify(msg);
+        break;
+    case PageRoute::MacroPage:
+        m_macroPage.Notify(msg);
+        break;
+    case PageRoute::None:
+        break;
+    }
 }
 
 void CQENMainWnd::ClosePopupsOfDevice()
 {
-    // MACRO PAGE: the step editor window closes.
-    // SETTINGS: the settings window closes; the control texts are reloaded.
+    // The step editor is modal and owned by this window: its loop ends with it.
+    ::EnumThreadWindows(::GetCurrentThreadId(), DestroyStepEditor, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 ReaderBindings CQENMainWnd::CurrentBindings()
 {
-    // MOUSE PAGE: the current profile's function codes and DPI slots, copied
-    // under the page's configuration lock.
-    return {};
+    // The configuration belongs to the window's thread: a reader asks it.
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
+        return BuildBindings();
+    ReaderBindings bindings;
+    DWORD_PTR answered = 0;
+    if (!m_hWnd || !::SendMessageTimeoutW(m_hWnd, kBindingsQuery, 0, reinterpret_cast<LPARAM>(&bindings),
+                                          SMTO_NORMAL, kBindingsAnswerMs, &answered))
+        return {};
+    return bindings;
+}
+
+ReaderBindings CQENMainWnd::BuildBindings()
+{
+    ReaderBindings bindings;
+    const MouseConfig& config = m_mousePage.m_config;
+    const int p = std::clamp(m_mousePage.m_curProfile, 0, kProfileCount - 1);
+    if (static_cast<size_t>(p) < config.keyMaps.size())
+        for (const auto& [name, binding] : config.keyMaps[static_cast<size_t>(p)])
+            if (const int n = MouseConfig::ButtonNumber(name); n >= 0)
+                bindings.functionCodes[n] = binding.code;
+    for (const DpiSlot& slot : config.adv[p].slots)
+        bindings.dpiSlotEnabled.push_back(slot.enabled ? 1 : 0);
+    return bindings;
+}
+
+bool CQENMainWnd::AnswerBindingsQuery(UINT uMsg, LPARAM lParam)
+{
+    if (uMsg != kBindingsQuery || kBindingsQuery == 0)
+        return false;
+    if (auto* bindings = reinterpret_cast<ReaderBindings*>(lParam); bindings && ::InSendMessage())
+        *bindings = BuildBindings();
+    return true;
+}
+
+void CQENMainWnd::PagesReloadSkin(const std::wstring& resPath)
+{
+    PagesSetSkinRoot(resPath);
+    m_macroPage.LoadLayout();
+    m_macroPage.BuildGroupTree();
+    if (m_macroPage.m_tree && m_macroPage.m_tree->GetCount() > 0)
+        m_macroPage.m_tree->SelectItem(0, false, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -57,106 +133,119 @@ ReaderBindings CQENMainWnd::CurrentBindings()
 
 void CQENMainWnd::MouseSetAdoptDeviceProfile()
 {
-    m_pageStandIn.adoptDeviceProfile = 1;  // MOUSE PAGE: MousePage::m_adoptDeviceProfile = 1
+    m_mousePage.m_adoptDeviceProfile = 1;
 }
 
 bool CQENMainWnd::MouseAdoptDeviceProfile()
 {
-    return m_pageStandIn.adoptDeviceProfile != 0;  // MOUSE PAGE: MousePage::m_adoptDeviceProfile
+    return m_mousePage.m_adoptDeviceProfile != 0;
 }
 
 bool CQENMainWnd::MouseTryClaimBusy()
 {
-    int idle = 0;  // MOUSE PAGE: MousePage::m_busy, claimed in one step
-    return m_pageStandIn.busy.compare_exchange_strong(idle, 1);
+    int idle = 0;
+    return m_mousePage.m_busy.compare_exchange_strong(idle, 1);
 }
 
 void CQENMainWnd::MouseReleaseBusy()
 {
-    m_pageStandIn.busy = 0;  // MOUSE PAGE: MousePage::m_busy
+    m_mousePage.m_busy = 0;
 }
 
 bool CQENMainWnd::MouseBusy()
 {
-    return m_pageStandIn.busy != 0;  // MOUSE PAGE: MousePage::m_busy
+    return m_mousePage.m_busy != 0;
+}
+
+bool CQENMainWnd::MouseKeysOnly()
+{
+    return m_mousePage.m_keysOnly != 0;
 }
 
 bool CQENMainWnd::MouseTimerArmed()
 {
-    return m_pageStandIn.timerArmed != 0;  // MOUSE PAGE: MousePage::m_timerArmed
+    return m_mousePage.m_timerArmed != 0;
 }
 
 void CQENMainWnd::SetMouseTimerArmed(bool armed)
 {
-    m_pageStandIn.timerArmed = armed ? 1 : 0;  // MOUSE PAGE: MousePage::m_timerArmed
+    m_mousePage.m_timerArmed = armed ? 1 : 0;
 }
 
 void CQENMainWnd::MouseSelectDevice(const std::wstring& folder, const std::wstring& name)
 {
-    // MOUSE PAGE: MousePage::m_deviceFolder = folder, MousePage::m_deviceName = name.
-    m_pageStandIn.deviceFolder = folder;
-    m_pageStandIn.deviceName = name;
+    m_mousePage.m_deviceFolder = folder.c_str();
+    m_mousePage.m_deviceName = name.c_str();
 }
 
 std::wstring CQENMainWnd::MouseDeviceFolder()
 {
-    return m_pageStandIn.deviceFolder;  // MOUSE PAGE: MousePage::m_deviceFolder
+    return m_mousePage.m_deviceFolder.GetData();
 }
 
 void CQENMainWnd::MouseApplyPositionLayouts(const std::wstring& folder)
 {
-    (void)folder;  // MOUSE PAGE: MousePage::ApplyPositionLayouts(folder)
+    m_mousePage.ApplyPositionLayouts(folder.c_str());
 }
 
 void CQENMainWnd::MouseSetSkipStatusRead()
 {
-    m_pageStandIn.skipStatusRead = 1;  // MOUSE PAGE: MousePage::m_skipStatusRead = 1
+    m_mousePage.m_skipStatusRead = 1;
 }
 
 void CQENMainWnd::MouseOnChipRead(int chip)
 {
-    // MOUSE PAGE: m_chipChanged = (chip != m_lastChip); m_lastChip = chip;
-    // m_config.chip = chip; m_config.ReadDeviceFeature(m_deviceFolder);
-    // ShowSensorOptions().
-    m_pageStandIn.chipChanged = chip != m_pageStandIn.lastChip ? 1 : 0;
-    m_pageStandIn.lastChip = chip;
+    m_mousePage.m_chipChanged = chip != m_mousePage.m_lastChip ? 1 : 0;
+    m_mousePage.m_lastChip = chip;
+    m_mousePage.m_config.chip = chip;
+    m_mousePage.m_config.ReadDeviceFeature(m_mousePage.m_deviceFolder.GetData());
+    m_mousePage.ShowSensorOptions();
 }
 
 void CQENMainWnd::MouseOnOffline()
 {
-    m_pageStandIn.lastChip = -1;  // MOUSE PAGE: MousePage::m_lastChip = -1
+    m_mousePage.m_lastChip = -1;
 }
 
 void CQENMainWnd::MouseRefreshDpiPage()
 {
-    // MOUSE PAGE: MousePage::RefreshDpiPage().
+    m_mousePage.RefreshDpiPage();
 }
 
 int CQENMainWnd::MouseDpiGearCount()
 {
-    return 0;  // MOUSE PAGE: the model's DPI_GEAR_NUM
+    return m_mousePage.m_config.feature.DPI_GEAR_NUM;
 }
 
 bool CQENMainWnd::MouseOnlyOnePage()
 {
-    return false;  // MOUSE PAGE: MousePage::m_onlyOnePage
+    return m_mousePage.m_onlyOnePage != 0;
 }
 
 void CQENMainWnd::MouseOpenOnlyOnePage()
 {
-    // MOUSE PAGE: MouseKeyPopup::OpenKeyPopup for the selected key button with
-    // the page's texts "Tip", "OnlyOneKey", "MessageOK", "MessageCancel".
+    MousePage& page = m_mousePage;
+    page.m_keyPopup.OpenKeyPopup(page.m_selectedKeyButton, &page.m_config, page.m_macroStore, &m_pm, m_hWnd,
+                                 page.m_textTip, page.m_textOnlyOneKey, page.m_textOk, page.m_textCancel, 0);
 }
 
 void CQENMainWnd::MouseResolveAndRefreshKeys()
 {
-    // MOUSE PAGE: MousePage::ResolveMacroBindings(), MousePage::RefreshKeyTexts().
+    m_mousePage.RefreshKeyTexts();
 }
 
 void CQENMainWnd::MouseRefreshSelectedKey()
 {
-    // MOUSE PAGE: the key button of m_selectedKey gets m_keyTextColour as its
-    // selected, hot and pushed text colour; its check goes false, then true.
+    const std::wstring name = MouseConfig::ButtonName(m_mousePage.m_selectedKey);
+    auto* key = dynamic_cast<COptionUI*>(m_pm.FindControl(name.c_str()));
+    if (!key)
+        return;
+    const DWORD colour = m_mousePage.m_keyTextColour;
+    key->SetSelectedTextColor(colour);
+    key->SetHotTextColor(colour);
+    key->SetPushedTextColor(colour);
+    key->Selected(false, true);
+    key->Selected(true, true);
 }
 
 void CQENMainWnd::MouseSetMacroValuesEnabled(bool enabled)
@@ -169,32 +258,48 @@ void CQENMainWnd::MouseSetMacroValuesEnabled(bool enabled)
 
 void CQENMainWnd::MouseReselectDpiOption()
 {
-    // MOUSE PAGE: the option of group "MouseDPIOption" at the selected DPI slot
-    // of m_curProfile, with m_selectingOption = 1: deselected and selected
-    // again with events, its selected text colour kept.
+    CStdPtrArray* options = m_pm.GetOptionGroup(L"MouseDPIOption");
+    const int p = std::clamp(m_mousePage.m_curProfile, 0, kProfileCount - 1);
+    const int slot = m_mousePage.m_config.adv[p].cruseldpi;
+    if (!options || slot < 0 || slot >= options->GetSize())
+        return;
+    auto* option = static_cast<COptionUI*>(options->GetAt(slot));
+    m_mousePage.m_selectingOption = 1;
+    option->SetSelectedTextColor(option->GetSelectedTextColor());
+    option->Selected(false, true);
+    option->Selected(true, true);
+    m_mousePage.m_selectingOption = 0;
 }
 
 int CQENMainWnd::MouseReportRateOption()
 {
-    return 0;  // MOUSE PAGE: the report-rate option of the current profile
+    const int p = std::clamp(m_mousePage.m_curProfile, 0, kProfileCount - 1);
+    return m_mousePage.m_config.adv[p].rateusbvalue;
 }
 
 void CQENMainWnd::MouseStartFullApply()
 {
-    // MOUSE PAGE: MousePage::StartApply(1) (timer 2 stopped unless the bridge
-    // holds the device, busy claimed, MouseApplyThread started); the run
-    // clears m_adoptDeviceProfile when it ends.
-    m_pageStandIn.adoptDeviceProfile = 0;
+    m_mousePage.StartApply(1);
 }
 
 void CQENMainWnd::MouseReloadDevice()
 {
-    // MOUSE PAGE: MousePage::ReloadDevice().
+    m_mousePage.ReloadDevice();
 }
 
 void CQENMainWnd::MouseSaveConfig()
 {
-    // MOUSE PAGE: MousePage::SaveConfig() (nothing without a device folder).
+    m_mousePage.SaveConfig();
+}
+
+void CQENMainWnd::MouseStopKeyRecording()
+{
+    m_mousePage.StopKeyRecording();
+}
+
+bool CQENMainWnd::MouseWaitForApplyIdle(DWORD boundMs)
+{
+    return m_mousePage.WaitForApplyIdle(boundMs);
 }
 
 // ---------------------------------------------------------------------------
@@ -203,26 +308,48 @@ void CQENMainWnd::MouseSaveConfig()
 
 void CQENMainWnd::MacroStopRecording()
 {
-    // MACRO PAGE: MacroPage::StopRecording().
+    if (m_macroPage.IsRecording())
+        m_macroPage.StopRecording(0);
 }
 
 void CQENMainWnd::MacroForceStopRecording()
 {
-    // MACRO PAGE: MacroPage::ForceStopRecording() (what was recorded stays).
+    m_macroPage.ForceStopRecording();
 }
 
-void CQENMainWnd::MouseStopKeyRecording()
+bool CQENMainWnd::MacroRecording()
 {
-    // MOUSE PAGE: MousePage::StopKeyRecording().
+    return m_macroPage.IsRecording();
 }
 
-bool CQENMainWnd::MouseWaitForApplyIdle(DWORD boundMs)
+bool CQENMainWnd::MacroTabShown()
 {
-    (void)boundMs;  // MOUSE PAGE: MousePage::WaitForApplyIdle(boundMs)
-    return true;
+    const auto* tab = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl(L"tab_main"));
+    return tab && tab->GetCurSel() == kMacroTabPage;
 }
 
-void CQENMainWnd::PagesReloadSkin(const std::wstring& resPath)
+MacroTabPress CQENMainWnd::MacroOnMainLeftButtonDown(CControlUI* control, POINT pt)
 {
-    PagesSetSkinRoot(resPath);  // and both pages' layouts again
+    return m_macroPage.OnMainLeftButtonDown(control, pt);
+}
+
+bool CQENMainWnd::MacroOnMainLeftButtonUp(CControlUI* control)
+{
+    return m_macroPage.OnMainLeftButtonUp(control);
+}
+
+void CQENMainWnd::MacroOnMainRightButtonUp(POINT pt)
+{
+    m_macroPage.OnMainRightButtonUp(pt);
+}
+
+void CQENMainWnd::MacroOnInputLanguageChange()
+{
+    if (MacroTabShown())
+        m_macroPage.OnInputLanguageChange();
+}
+
+void CQENMainWnd::MacroOnRecordingKey(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_macroPage.OnRecordingKey(message, wParam, lParam);
 }

@@ -176,6 +176,8 @@ TEST_F(MainWindowTest, BridgeStatusReports)
     EXPECT_EQ(g_BridgeConnected, 1);
     EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/bluetooth.png"));
     EXPECT_FALSE(Visible(L"btn_Mac"));  // no macros through the bridge
+    // The full run of the new device shows its mask while it writes.
+    ASSERT_TRUE(wnd->m_mousePage.WaitForApplyIdle(10000));
     EXPECT_FALSE(Visible(L"tranWnd"));
     EXPECT_FALSE(wnd->StatusTimerArmed());
     Settle();
