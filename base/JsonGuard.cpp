@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -104,4 +106,33 @@ bool ReadJsonFileGuarded(const std::wstring& path, nlohmann::json& out, std::str
     CloseHandle(file);
     text.resize(got);
     return ParseJsonGuarded(text, out, error, strict, limits);
+}
+
+std::optional<int32_t> JsonToInt32(const nlohmann::json& value)
+{
+    constexpr int64_t low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t high = std::numeric_limits<int32_t>::max();
+    switch (value.type()) {
+    case nlohmann::json::value_t::number_integer: {
+        const int64_t v = value.get<int64_t>();
+        if (v < low || v > high)
+            return std::nullopt;
+        return static_cast<int32_t>(v);
+    }
+    case nlohmann::json::value_t::number_unsigned: {
+        const uint64_t v = value.get<uint64_t>();
+        if (v > static_cast<uint64_t>(high))
+            return std::nullopt;
+        return static_cast<int32_t>(v);
+    }
+    case nlohmann::json::value_t::number_float: {
+        const double v = std::trunc(value.get<double>());
+        // Compared as doubles before any conversion: both bounds are exact.
+        if (!std::isfinite(v) || v < static_cast<double>(low) || v > static_cast<double>(high))
+            return std::nullopt;
+        return static_cast<int32_t>(v);
+    }
+    default:
+        return std::nullopt;
+    }
 }

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,3 +26,8 @@ bool ParseJsonGuarded(std::string_view text, nlohmann::json& out, std::string& e
 // the file cannot be read or does not parse.
 bool ReadJsonFileGuarded(const std::wstring& path, nlohmann::json& out, std::string& error, bool strict = false,
                          const JsonLimits& limits = {});
+
+// A JSON number as a 32-bit int: an integer within that range, or another
+// number whose whole part is within it (the fraction is cut off). Nothing for
+// any other value, a number out of range, or one that is not finite.
+std::optional<int32_t> JsonToInt32(const nlohmann::json& value);

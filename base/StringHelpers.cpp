@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 
 namespace {
 
@@ -129,4 +131,49 @@ std::string AnsiToUtf8(const char* text)
 {
     const std::wstring wide = ToWide(CP_ACP, text, -1);
     return FromWide(CP_UTF8, wide.c_str(), -1);
+}
+
+namespace {
+
+// The part of a name Windows compares with the device names: before the
+// first dot, without trailing blanks, in upper case.
+std::wstring DeviceNameStem(const std::wstring& name)
+{
+    std::wstring stem = name.substr(0, name.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    for (wchar_t& c : stem)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return stem;
+}
+
+bool IsReservedDeviceName(const std::wstring& name)
+{
+    const std::wstring stem = DeviceNameStem(name);
+    for (const wchar_t* reserved : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+        if (stem == reserved)
+            return true;
+    }
+    // COM and LPT with a digit, the superscript digits included.
+    if (stem.size() != 4 || (stem.compare(0, 3, L"COM") != 0 && stem.compare(0, 3, L"LPT") != 0))
+        return false;
+    const wchar_t digit = stem[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+} // namespace
+
+bool IsPlainFileName(const std::wstring& name, size_t maxLength)
+{
+    if (name.empty() || name.size() > maxLength)
+        return false;
+    for (wchar_t c : name) {
+        if (c < 32 || std::wcschr(L"\\/:*?\"<>|", c))
+            return false;
+    }
+    // Windows drops trailing dots and blanks, which could make two names one
+    // (and "." and ".." name no file of their own).
+    if (name.back() == L'.' || name.back() == L' ')
+        return false;
+    return !IsReservedDeviceName(name);
 }

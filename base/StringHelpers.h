@@ -25,3 +25,10 @@ std::string AnsiToUtf8(const char* text);           // system ANSI code page to 
 // page cannot hold become its default character.
 std::wstring CodePageToWide(unsigned codePage, const std::string& text);
 std::string WideToCodePage(unsigned codePage, const std::wstring& text);
+
+// True for a name that can only mean one file or folder inside a folder: not
+// empty, at most `maxLength` characters, no separator, drive, stream or
+// wildcard character, no control character, no trailing dot or blank, and no
+// reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0..9,
+// LPT0..9), with or without an extension.
+bool IsPlainFileName(const std::wstring& name, size_t maxLength);

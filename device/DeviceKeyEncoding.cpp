@@ -28,6 +28,11 @@ constexpr BuiltInEntry kBuiltIns[] = {
     {116, {0x05, 0x81, 0x00, 0}}, {117, {0x02, 0x4B, 0x00, 0}}, {118, {0x02, 0x4E, 0x00, 0}},
 };
 
+uint32_t SaturatingAdd(uint32_t a, uint32_t b)
+{
+    return a > UINT32_MAX - b ? UINT32_MAX : a + b;
+}
+
 // Sends the key as a macro key and leaves the macro in the mailbox for the
 // caller's next write into the button's macro slot.
 int32_t SendMacroKey(uint8_t mode, const MacroData& deviceMacro)
@@ -76,7 +81,7 @@ int32_t EncodeBuiltInMacro(KeyFunctionCode code, const KeyFunctionSources& sourc
     MacroData macro = prepared ? PrepareMacroForDevice(*stored) : *stored;
     if (code == kKeyCodeFireMacro) {
         for (int step = 0; step < macro.StepCount(); ++step)
-            macro.macDly[step] += sources.fireDelay;
+            macro.macDly[step] = SaturatingAdd(macro.macDly[step], sources.fireDelay);
         if (sources.fireRewritePending)
             *sources.fireRewritePending = false;
     }
@@ -137,6 +142,8 @@ int32_t EncodeKeyFunction(KeyFunctionCode code, const KeyFunctionSources& source
         device.ClampCounts();
         return SendMacroKey(MacroDeviceMode(macro->rptType), device);
     }
-    box.keyEncoding = {kKeyClassKeyboard, static_cast<uint8_t>(code & 0xFF), 0, 0};
+    // A code past one byte of HID usage names no key: the button is switched off.
+    if (code <= kKeyCodeLastKeyboardKey)
+        box.keyEncoding = {kKeyClassKeyboard, static_cast<uint8_t>(code - 256), 0, 0};
     return 1;
 }

@@ -22,6 +22,7 @@ constexpr KeyFunctionCode kKeyCodeLastBuiltInMacro = 110;
 constexpr KeyFunctionCode kKeyCodeFirstUserMacro = kFirstMacroCode;
 constexpr KeyFunctionCode kKeyCodeLastUserMacro = kFirstKeyboardCode - 1;
 constexpr KeyFunctionCode kKeyCodeFirstKeyboardKey = kFirstKeyboardCode;
+constexpr KeyFunctionCode kKeyCodeLastKeyboardKey = 256 + 0xFF;  // one byte of HID usage
 
 // [class, value, value 2, 0]
 using DeviceKeyEncoding = std::array<uint8_t, 4>;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -42,6 +43,27 @@ int32_t LookUp(const std::map<int, int>& table, int key)
 {
     const auto it = table.find(key);
     return it == table.end() ? 0 : it->second;
+}
+
+// A value held within the width of its field on the wire.
+int32_t Within(int64_t value, int64_t low, int64_t high)
+{
+    return static_cast<int32_t>(std::clamp(value, low, high));
+}
+
+int32_t Switch(int32_t value)
+{
+    return value != 0 ? 1 : 0;
+}
+
+// The gear a stage sends: the slot's gear brought onto the table. None when
+// the table does not hold it (the table is empty or has holes).
+std::optional<int> StageGear(const MouseConfig& config, int gear)
+{
+    const int clamped = config.ValidGear(gear);
+    if (!config.feature.gearRegister.count(clamped))
+        return std::nullopt;
+    return clamped;
 }
 
 std::vector<MacroData> StepBlocks(const std::vector<MacroRecord>& macros)
@@ -117,16 +139,18 @@ int32_t DeviceSettings::WriteSetting(int32_t type, uint8_t p, int32_t sub)
 
 void DeviceSettings::LoadPower(const MouseConfig& config)
 {
+    // Switches are 0 or 1 and numbers within their fields, whatever the
+    // settings file held.
     const SensorPowerSettings& power = config.power;
-    savePowerSelect = power.SavePowerSelect;
-    sleepMinutes = power.SleepTime;
-    powerDownMinutes = power.PDTime;
-    motionWake = power.MoveWakeEn;
-    smoothLine = power.SmoothLineEn;
-    straightLineCorrect = power.StraightLineCorrectEn;
-    rippleControl = power.RippleCtrlEn;
-    sensorFlags = static_cast<uint8_t>(power.StraightLineCorrectEn + 2 * power.RippleCtrlEn + 128 * power.SmoothLineEn);
-    liftOffCode = LiftOffCodeFor(config.chip, power.LODHeight);
+    savePowerSelect = Switch(power.SavePowerSelect);
+    sleepMinutes = std::max(power.SleepTime, 0);
+    powerDownMinutes = std::max(power.PDTime, 0);
+    motionWake = Switch(power.MoveWakeEn);
+    smoothLine = Switch(power.SmoothLineEn);
+    straightLineCorrect = Switch(power.StraightLineCorrectEn);
+    rippleControl = Switch(power.RippleCtrlEn);
+    sensorFlags = static_cast<uint8_t>(straightLineCorrect + 2 * rippleControl + 128 * smoothLine);
+    liftOffCode = Within(LiftOffCodeFor(config.chip, power.LODHeight), 0, UINT8_MAX);
 }
 
 bool DeviceSettings::FillDeviceSetting(HidMailbox& box, uint8_t p, int32_t sub) const
@@ -138,22 +162,22 @@ bool DeviceSettings::FillDeviceSetting(HidMailbox& box, uint8_t p, int32_t sub) 
     if (sub == kSettingSyncId)
         box.syncIds[p] = syncId[p];
     else if (sub == kSettingSleepTime)
-        box.sleepSeconds = static_cast<uint16_t>(sleepMinutes * 60);
+        box.sleepSeconds = static_cast<uint16_t>(Within(sleepMinutes * 60LL, 0, UINT16_MAX));
     else if (sub == kSettingPowerDown)
-        box.powerDownSeconds = static_cast<uint16_t>(powerDownMinutes * 60);
+        box.powerDownSeconds = static_cast<uint16_t>(Within(powerDownMinutes * 60LL, 0, UINT16_MAX));
     else if (sub == kSettingSensor)
         box.sensorFlags = sensorFlags;
     else if (sub == kSettingLiftOff)
-        box.liftOffCode = static_cast<uint8_t>(liftOffCode);
+        box.liftOffCode = static_cast<uint8_t>(Within(liftOffCode, 0, UINT8_MAX));
     return true;
 }
 
 bool DeviceSettings::FillMisc(HidMailbox& box, int32_t sub) const
 {
     if (sub == kMiscKeyCount)
-        box.miscValue1 = static_cast<uint8_t>(maxKeyCount);
+        box.miscValue1 = static_cast<uint8_t>(Within(maxKeyCount, 0, UINT8_MAX));
     else if (sub == kMiscMotionWake)
-        box.miscValue6 = static_cast<uint8_t>(motionWake);
+        box.miscValue6 = static_cast<uint8_t>(Within(motionWake, 0, UINT8_MAX));
     else
         return false;
     box.subCommand = static_cast<uint8_t>(sub);
@@ -186,7 +210,7 @@ void DeviceSettings::LoadKeys(const MouseConfig& config)
     }
     bridgeSubstitute = 0;
     keyCount = std::clamp(config.KeyNum, 0, kButtons);
-    maxKeyCount = config.MaxKeyNum;
+    maxKeyCount = Within(config.MaxKeyNum, 0, UINT8_MAX);
 
     std::fill(std::begin(buttonKeyIndex), std::end(buttonKeyIndex), kNoKeyIndex);
     std::fill(&keyCode[0][0], &keyCode[0][0] + kProfiles * kButtons, 0);
@@ -204,7 +228,7 @@ void DeviceSettings::LoadKeys(const MouseConfig& config)
         }
     }
     for (int p = 0; p < kProfiles; ++p)
-        fireDelay[p] = config.adv[p].firevalue;
+        fireDelay[p] = Within(config.adv[p].firevalue, 0, kMaxFireDelay);
 }
 
 bool DeviceSettings::FillKey(HidMailbox& box, int32_t type, uint8_t p)
@@ -234,7 +258,7 @@ int32_t DeviceSettings::EncodeKeyFunction(int32_t code, uint8_t p)
     if (p < kProfiles && currentKeyButton >= 0 && currentKeyButton < kButtons) {
         sources.groupGuid = grpGuid[p * kButtons + currentKeyButton];
         sources.macroGuid = macGuid[p * kButtons + currentKeyButton];
-        sources.fireDelay = static_cast<uint32_t>(fireDelay[p]);
+        sources.fireDelay = static_cast<uint32_t>(Within(fireDelay[p], 0, kMaxFireDelay));
     }
     sources.otherKeyMacros = &others;
     sources.shortCutMacros = &shortCuts;
@@ -266,12 +290,16 @@ void DeviceSettings::LoadDpiStages(const MouseConfig& config)
 {
     for (int p = 0; p < kProfiles; ++p) {
         const MouseAdvSetting& adv = config.adv[p];
-        stageOfProfile[p] = static_cast<uint8_t>(adv.cruseldpi);
+        stageOfProfile[p] = static_cast<uint8_t>(Within(adv.cruseldpi, 0, kStages - 1));
+        dpiTableKnown[p] = true;
         for (int k = 0; k < kStages; ++k) {
             const DpiSlot& slot = adv.slots[static_cast<size_t>(k)];
-            stageRegister[k][p] = LookUp(config.feature.gearRegister, slot.gearIndex);
-            stageRange[k][p] = LookUp(config.feature.gearMultiplier, slot.gearIndex);
-            stageEnabled[k][p] = slot.enabled;
+            const std::optional<int> gear = StageGear(config, slot.gearIndex);
+            if (!gear)
+                dpiTableKnown[p] = false;
+            stageRegister[k][p] = gear ? Within(LookUp(config.feature.gearRegister, *gear), 0, UINT16_MAX) : 0;
+            stageRange[k][p] = gear ? LookUp(config.feature.gearMultiplier, *gear) : 0;
+            stageEnabled[k][p] = Switch(slot.enabled);
             stageColour[k][p] = DeviceColour(slot.colour);
         }
     }
@@ -279,13 +307,15 @@ void DeviceSettings::LoadDpiStages(const MouseConfig& config)
 
 bool DeviceSettings::FillDpiStages(HidMailbox& box, uint8_t p) const
 {
+    if (!dpiTableKnown[p])
+        return false;   // a stage without a gear of the table: no register to send
     box.dpiStage = static_cast<uint8_t>(stageOfProfile[p] + 1);
     box.dpiEnabledMask = 0;
     box.dpiRangeBits = 0;
     for (int k = 0; k < kStages; ++k) {
         if (stageEnabled[k][p])
             box.dpiEnabledMask |= static_cast<uint8_t>(1u << k);
-        box.dpiValues[k] = static_cast<uint32_t>(stageRegister[k][p]);
+        box.dpiValues[k] = static_cast<uint32_t>(Within(stageRegister[k][p], 0, UINT16_MAX));
         // two bits per stage: larger codes would spill into the next stage
         const uint32_t range = static_cast<uint32_t>(std::clamp(stageRange[k][p], 0, 3));
         box.dpiRangeBits |= range << (2 * k);
@@ -316,9 +346,9 @@ void DeviceSettings::LoadLighting(const MouseConfig& config)
         if (mode < 0 || mode >= kLedModeCount)
             continue;
         const MouseLedSetting& block = config.led[p][mode];
-        brightnessCode[p] = 6 - block.brightnessvalue;
-        frequency[p] = static_cast<uint8_t>(block.frequencyvalue);
-        direction[p] = block.directionsel;
+        brightnessCode[p] = Within(6LL - block.brightnessvalue, 0, UINT8_MAX);
+        frequency[p] = static_cast<uint8_t>(Within(block.frequencyvalue, 0, UINT8_MAX));
+        direction[p] = Within(block.directionsel, 0, UINT8_MAX);
         ledColourMask[p] = 0;
         for (int k = 0; k < kLedColours; ++k) {
             const LedColorSlot& slot = block.colours[static_cast<size_t>(k)];
@@ -333,8 +363,8 @@ bool DeviceSettings::FillLighting(HidMailbox& box, uint8_t p) const
 {
     box.effectCode = effectCodeOfProfile[p];
     box.effectParams[0] = frequency[p];
-    box.effectParams[1] = static_cast<uint8_t>(direction[p]);
-    box.effectParams[2] = static_cast<uint8_t>(brightnessCode[p]);
+    box.effectParams[1] = static_cast<uint8_t>(Within(direction[p], 0, UINT8_MAX));
+    box.effectParams[2] = static_cast<uint8_t>(Within(brightnessCode[p], 0, UINT8_MAX));
     box.effectParams[3] = ledColourMask[p];
     box.ledCodeMask = ledCodeMask;
     for (int k = 0; k < kLedColours; ++k)

@@ -33,6 +33,7 @@ public:
     static constexpr int kStages = kDpiSlotCount;
     static constexpr int kLedColours = kLedColourCount;
     static constexpr int kNoKeyIndex = -1;   // a button without a device key
+    static constexpr int kMaxFireDelay = 0xFFFF;  // ms, the longest the image passes on
 
     DeviceSettings();
 
@@ -72,6 +73,7 @@ public:
     int32_t stageRange[kStages][kProfiles] = {};    // gear multiplier code
     int32_t stageEnabled[kStages][kProfiles] = {};
     int32_t stageRegister[kStages][kProfiles] = {};
+    bool dpiTableKnown[kProfiles] = {};  // every stage of the profile is on a gear of the table
     uint8_t profile = 0;                            // current profile
     std::map<std::wstring, int32_t> pageMap;        // storage of the mouse page's events
     uint8_t stageOfProfile[kProfiles] = {};         // selected stage, 0-based

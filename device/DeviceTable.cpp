@@ -18,11 +18,16 @@ struct RecordError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-int32_t NumberValue(const json& value, const char* key)
+// A number key: another type is an error of the record; a number that no
+// int holds gives the field's value before the keys were applied.
+int32_t NumberValue(const json& value, const char* key, int32_t fallback)
 {
     if (!value.is_number())
         throw RecordError(std::string("\"") + key + "\" is no number");
-    return value.get<int32_t>();
+    if (const std::optional<int32_t> number = JsonToInt32(value))
+        return *number;
+    OutputDebugStringA((std::string("device record: \"") + key + "\" is out of range\n").c_str());
+    return fallback;
 }
 
 const std::string& TextValue(const json& value, const char* key)
@@ -50,15 +55,16 @@ DeviceRecord ReadRecord(const json& element)
 {
     if (!element.is_object())
         throw RecordError("an element of \"NDevice\" is no object");
+    const DeviceRecord defaults;
     DeviceRecord r;
     for (auto it = element.begin(); it != element.end(); ++it) {
         const std::string& key = it.key();
         const json& v = it.value();
         const char* k = key.c_str();
-        if (key == "DevType") r.DevType = NumberValue(v, k);
+        if (key == "DevType") r.DevType = NumberValue(v, k, defaults.DevType);
         else if (key == "Pid") r.Pid = IdList(v, k);
         else if (key == "Vid") r.Vid = IdList(v, k);
-        else if (key == "isUSB") r.isUSB = NumberValue(v, k);
+        else if (key == "isUSB") r.isUSB = NumberValue(v, k, defaults.isUSB);
         else if (key == "DevName") r.DevName = SplitString(AnsiToWide(TextValue(v, k)), L",");
         else if (key == "UITextName") r.UITextName = JsonText(v, k);
         else if (key == "NormalImage") r.NormalImage = JsonText(v, k);
@@ -66,15 +72,15 @@ DeviceRecord ReadRecord(const json& element)
         else if (key == "PushedImage") r.PushedImage = JsonText(v, k);
         else if (key == "DevFolder") r.DevFolder = JsonText(v, k);
         else if (key == "DevTypeString") r.DevTypeString = JsonText(v, k);
-        else if (key == "Width") r.Width = NumberValue(v, k);
-        else if (key == "Height") r.Height = NumberValue(v, k);
-        else if (key == "DevCmpStr") r.DevCmpStr = NumberValue(v, k);
-        else if (key == "DevNO") r.DevNO = NumberValue(v, k);
+        else if (key == "Width") r.Width = NumberValue(v, k, defaults.Width);
+        else if (key == "Height") r.Height = NumberValue(v, k, defaults.Height);
+        else if (key == "DevCmpStr") r.DevCmpStr = NumberValue(v, k, defaults.DevCmpStr);
+        else if (key == "DevNO") r.DevNO = NumberValue(v, k, defaults.DevNO);
         else if (key == "Padding") {
             if (!v.is_array() || v.size() < 4)
                 throw RecordError("\"Padding\" needs four numbers");
             for (size_t i = 0; i < 4; ++i)
-                r.Padding[i] = NumberValue(v[i], k);
+                r.Padding[i] = NumberValue(v[i], k, defaults.Padding[i]);
         }
     }
     return r;
@@ -104,16 +110,7 @@ std::string ReadDeviceTablePassword(const std::wstring& programFolder)
 
 bool IsPlainFolderName(const std::wstring& name)
 {
-    if (name.empty())
-        return true; // the default: no module folder
-    if (name.find_first_not_of(L". ") == std::wstring::npos)
-        return false;
-    if (name.back() == L'.' || name.back() == L' ')
-        return false;
-    for (wchar_t c : name)
-        if (c < 0x20 || wcschr(L"\\/:*?\"<>|", c))
-            return false;
-    return true;
+    return name.empty() || IsPlainFileName(name, kMaxDeviceFolderLength); // empty: no module folder
 }
 
 bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& devices)

@@ -11,8 +11,10 @@
 // is left out. False when the text had an error.
 bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& devices);
 
-// True for a plain folder name: no separators, no drive, not "." or "..".
+// True for a plain folder name of sane length (IsPlainFileName) or the empty
+// name (no module folder).
 bool IsPlainFolderName(const std::wstring& name);
+constexpr size_t kMaxDeviceFolderLength = 64;
 
 // The archive password of Ndevice.zip: [Package] Password of
 // res\Home\DeviceTable.ini below the program folder; empty when missing.

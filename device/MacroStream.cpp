@@ -11,8 +11,10 @@ namespace {
 constexpr size_t kStreamHeader = 4;
 constexpr size_t kChunk = kCommandDataMax;
 
+// A delay longer than 24 bits can hold is sent as the longest one.
 void PutDelay24(std::vector<uint8_t>& out, uint32_t value)
 {
+    value = std::min<uint32_t>(value, 0xFFFFFF);
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>(value >> 8 & 0xFF));
     out.push_back(static_cast<uint8_t>(value >> 16 & 0xFF));

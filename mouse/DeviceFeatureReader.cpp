@@ -61,9 +61,12 @@ void MouseConfig::ReadDeviceFeature(const std::wstring& folder)
     feature.ledModeMask = static_cast<uint16_t>(mask & 0xFFFF);
 
     feature.LED_MODE_SW_EN = ini.Number(L"Config", L"LED_MODE_SW_EN");
+    // Each partial write is repeated this often: below 1 counts as 4, and a
+    // handful is the most any receiver needs.
     feature.WriteTimes = ini.Number(L"Config", L"WriteTimes");
     if (feature.WriteTimes < 1)
         feature.WriteTimes = 4;
+    feature.WriteTimes = std::min(feature.WriteTimes, kMaxWriteTimes);
     feature.UI_DPI_GEAR_NUM = ini.Number(L"Config", L"UI_DPI_GEAR_NUM");
     CopyVersion(RemoteFirmWareVersion, 8, ini.Text(L"Config", L"RemoteFirmWareVersion"));
     CopyVersion(RemoteCustomVersion, 16, ini.Text(L"Config", L"RemoteCustomVersion"));
@@ -77,10 +80,14 @@ void MouseConfig::ReadDeviceFeature(const std::wstring& folder)
     feature.DPI_GEAR_NUM = 0;
     feature.GEAR_MAX_VALUE = ini.Number(chipSection.c_str(), L"GEAR_MAX_VALUE");
     feature.GEAR_STEP = ini.Number(chipSection.c_str(), L"GEAR_STEP");
+    // The listed gears run from 1 up to the first one the section does not
+    // list: a gear that is counted but not there does not exist.
     for (int n = 1; n <= listed; ++n) {
         const std::vector<std::wstring> parts = SplitString(ini.Text(chipSection.c_str(), std::to_wstring(n)), L",");
         std::wstring text = TrimSpaces(parts[0]);
         text.erase(std::remove(text.begin(), text.end(), L'\t'), text.end());
+        if (text.empty())
+            break;
         const int reg = parts.size() > 1 ? LeadingInt(parts[1]) : 0;
         AddGear(text, reg, 0);
     }

@@ -14,6 +14,11 @@ int InRangeOrZero(int value, int count)
     return value >= 0 && value < count ? value : 0;
 }
 
+int Switch(int value)
+{
+    return value != 0 ? 1 : 0;
+}
+
 } // namespace
 
 MouseConfig::MouseConfig() = default;
@@ -55,6 +60,14 @@ void MouseConfig::RebuildKeyMaps()
     for (auto& [name, binding] : seeded)
         binding.defaultCode = binding.code = K_DEF[ButtonNumber(name)];
     keyMaps.assign(kKeyMapCount, seeded);
+}
+
+int MouseConfig::ValidGear(int gear) const
+{
+    const int gears = feature.DPI_GEAR_NUM;
+    if (gears >= 1 && gear > gears)
+        return gears;
+    return gear < 1 ? 1 : gear;
 }
 
 bool MouseConfig::HasFullShape() const
@@ -102,14 +115,23 @@ void MouseConfig::Normalise()
             a.slots[0].enabled = 1;   // a profile needs one stage in use
         a.cruseldpi = InRangeOrZero(a.cruseldpi, kDpiSlotCount);
         a.rateusbvalue = InRangeOrZero(a.rateusbvalue, kReportRateOptions);
+        a.firevalue = std::clamp(a.firevalue, kFireValueMin, kFireValueMax);
+        for (DpiSlot& slot : a.slots) {
+            slot.enabled = Switch(slot.enabled);
+            slot.gearIndex = ValidGear(slot.gearIndex);
+        }
         for (int m = 0; m < kLedModeCount; ++m) {
             MouseLedSetting& l = led[p][m];
             const bool noColours = l.colours.empty();
             l.colours.resize(kLedColourCount, LedColorSlot{0, kWhite});
             if (noColours)
                 l.colours[0].enabled = 1;
+            for (LedColorSlot& colour : l.colours)
+                colour.enabled = Switch(colour.enabled);
             l.curselmode = InRangeOrZero(l.curselmode, kLedModeCount);
             l.directionsel = InRangeOrZero(l.directionsel, kDirectionOptions);
+            l.brightnessvalue = std::clamp(l.brightnessvalue, kBrightnessMin, kBrightnessMax);
+            l.frequencyvalue = std::clamp(l.frequencyvalue, kSpeedMin, kSpeedMax);
         }
     }
 }

@@ -22,6 +22,16 @@ constexpr int kReportRateOptions = 4;   // report-rate options 0..3
 constexpr int kDirectionOptions = 4;    // lighting direction options 0..3
 constexpr int kMaxGearCount = 1000;     // bound of the DPI gear table
 
+// Ranges of the values the device receives; a configuration file brings every
+// value into its range when it is read.
+constexpr int kFireValueMin = 2;        // fire-key delay, ms
+constexpr int kFireValueMax = 255;
+constexpr int kBrightnessMin = 1;       // the device gets 6 - brightness
+constexpr int kBrightnessMax = 5;
+constexpr int kSpeedMin = 1;            // lighting speed
+constexpr int kSpeedMax = 7;
+constexpr int kMaxWriteTimes = 8;       // repetitions of a write through a receiver
+
 // Codes of button functions: below this a built-in function.
 constexpr int kFirstMacroCode = 120;
 constexpr int kFirstKeyboardCode = 260;
@@ -153,6 +163,9 @@ public:
     // damaged file leaves the settings as they were. False when the file was
     // not read to its end.
     bool LoadJson(const std::wstring& folder);
+    // The text SaveJson writes: the document with an indent of 4, CR LF line
+    // ends.
+    std::string ToJsonText() const;
     // Writes the document to `path` through a temporary file, so the old file
     // stays whole when writing fails. False on failure.
     bool SaveJson(const std::wstring& path) const;
@@ -168,10 +181,14 @@ public:
     KeyBindingMap& CurrentKeyMap();
     // Brings the record to its full shape: four key maps of the 20 buttons
     // (missing buttons take their default code), eight DPI slots per profile,
-    // seven colour slots per lighting entry, and every selection index within
-    // its range.
+    // seven colour slots per lighting entry; every selection index, switch
+    // and slider value within its range, and every DPI slot on a gear of the
+    // table (1 when there is no table yet).
     void Normalise();
     bool HasFullShape() const;
+    // A DPI slot's gear brought onto the gear table: below 1 gives 1, above
+    // DPI_GEAR_NUM gives DPI_GEAR_NUM (without a table only the first rule).
+    int ValidGear(int gear) const;
 
     // The button number of a control name "btn_MouseKey_Click<n>", or -1.
     static int ButtonNumber(const std::wstring& name);

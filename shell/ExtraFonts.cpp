@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cwctype>
 #include <iterator>
 
 namespace {
@@ -33,28 +32,7 @@ ExtraFonts::ExtraFonts(std::wstring fontFolder) : m_fontFolder(std::move(fontFol
 
 bool ExtraFonts::IsPlainFileName(const std::wstring& name)
 {
-    if (name.empty() || name.size() > 200 || name == L"." || name == L"..")
-        return false;
-    for (wchar_t c : name) {
-        if (c < 32 || wcschr(L"\\/:*?\"<>|", c))
-            return false;
-    }
-    // Windows drops trailing dots and blanks, which could make two names one.
-    if (name.back() == L'.' || name.back() == L' ')
-        return false;
-    // Reserved device names (CON, NUL, COM1, ...), also with an extension.
-    std::wstring stem = name.substr(0, name.find(L'.'));
-    for (wchar_t& c : stem)
-        c = static_cast<wchar_t>(std::towupper(c));
-    static const wchar_t* const reserved[] = {L"CON", L"PRN", L"AUX", L"NUL"};
-    for (const wchar_t* r : reserved) {
-        if (stem == r)
-            return false;
-    }
-    if (stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
-        stem[3] >= L'0' && stem[3] <= L'9')
-        return false;
-    return true;
+    return ::IsPlainFileName(name, kMaxFontNameLength);
 }
 
 void ExtraFonts::ReadList(const std::wstring& listPath)

@@ -25,6 +25,7 @@ public:
     // A font name becomes a file name inside the font folder: only a plain
     // name is accepted (no folder parts, drive, stream or reserved device name).
     static bool IsPlainFileName(const std::wstring& name);
+    static constexpr size_t kMaxFontNameLength = 200;
 
 private:
     void ReadList(const std::wstring& listPath);

@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <iterator>
 
 using nlohmann::json;
@@ -29,13 +32,35 @@ std::wstring LayoutTextToWide(const std::string& text)
 
 // ---- one control ----
 
+namespace {
+
+// A number of a layout file as an int; anything else ends the reading.
+int LayoutInt(const json& value, const char* what)
+{
+    const std::optional<int32_t> number = JsonToInt32(value);
+    if (!number)
+        throw std::runtime_error(std::string("layout value is no number or out of range: ") + what);
+    return *number;
+}
+
+// The far edge of a rectangle: start + size, which must itself be a position.
+LONG FarEdge(int start, int size)
+{
+    const int64_t edge = static_cast<int64_t>(start) + size;
+    if (edge < INT32_MIN || edge > INT32_MAX)
+        throw std::runtime_error("layout rectangle reaches out of range");
+    return static_cast<LONG>(edge);
+}
+
+}  // namespace
+
 void CControlAttributes::ReadPos(const json& element)
 {
     if (element.contains("pos")) {
         const json& pos = element.at("pos");
-        const int x = pos.at(0).get<int>(), y = pos.at(1).get<int>();
-        const int w = pos.at(2).get<int>(), h = pos.at(3).get<int>();
-        m_pos = {x, y, x + w, y + h};
+        const int x = LayoutInt(pos.at(0), "pos"), y = LayoutInt(pos.at(1), "pos");
+        const int w = LayoutInt(pos.at(2), "pos"), h = LayoutInt(pos.at(3), "pos");
+        m_pos = {x, y, FarEdge(x, w), FarEdge(y, h)};
     } else {
         m_posMarker = "PosNotExist";
     }
@@ -202,8 +227,8 @@ void LayoutContainer::ReadLayoutJson(const json& document)
             return;  // an empty document reads nothing
         const json& info = document.at("Containerinfo");
         containName = info.at("containname").get<std::string>();
-        width = info.at("width").get<int>();
-        height = info.at("height").get<int>();
+        width = LayoutInt(info.at("width"), "width");
+        height = LayoutInt(info.at("height"), "height");
         bkImage = info.at("bkimage").get<std::string>();
         normalImage = info.at("normalimage").get<std::string>();
         overImage = info.at("overimage").get<std::string>();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 
 TEST(JsonGuard, ParsesOrdinaryDocumentsAndReportsSyntaxErrors)
@@ -74,4 +76,34 @@ TEST(JsonGuard, ReadsFilesAndRefusesMissingOrOversizedOnes)
     EXPECT_FALSE(ReadJsonFileGuarded(path, doc, error, false, small));
     DeleteFileW(path.c_str());
     EXPECT_FALSE(ReadJsonFileGuarded(path, doc, error));
+}
+
+TEST(JsonGuard, NumbersBecomeIntsOnlyWithinTheirRange)
+{
+    using nlohmann::json;
+    const struct {
+        json value;
+        std::optional<int32_t> expected;
+    } cases[] = {
+        {json(7), 7},
+        {json(-2147483648LL), INT32_MIN},
+        {json(2147483647u), INT32_MAX},
+        {json(2147483648u), std::nullopt},
+        {json(-2147483649LL), std::nullopt},
+        {json(18446744073709551615ull), std::nullopt},
+        {json(80.9), 80},
+        {json(-2.7), -2},
+        {json(2147483647.9), INT32_MAX},
+        {json(-2147483648.9), INT32_MIN},
+        {json(2147483648.0), std::nullopt},
+        {json(1e300), std::nullopt},
+        {json(-1e300), std::nullopt},
+        {json(std::numeric_limits<double>::infinity()), std::nullopt},
+        {json(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
+        {json(true), std::nullopt},
+        {json("5"), std::nullopt},
+        {json(nullptr), std::nullopt},
+    };
+    for (const auto& tc : cases)
+        EXPECT_EQ(JsonToInt32(tc.value), tc.expected) << tc.value.dump();
 }

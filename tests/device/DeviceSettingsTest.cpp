@@ -3,11 +3,13 @@
 #include "device/BridgeState.h"
 #include "device/DeviceSettings.h"
 #include "device/HidMailbox.h"
+#include "device/MacroStream.h"
 #include "macro/MacroStore.h"
 #include "mouse/MouseConfig.h"
 #include "support/ProtocolTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <string>
@@ -185,13 +187,96 @@ TEST_F(DeviceSettingsTest, DpiTableAndColoursInDeviceForm)
     EXPECT_EQ(mouse.Object(6, 0, 1)[18], 0x23);
 }
 
-TEST_F(DeviceSettingsTest, GearsOutsideTheTableGiveRegisterZero)
+TEST_F(DeviceSettingsTest, StagesSendOnlyRegistersOfTheGearTable)
 {
-    config.adv[0].slots[0].gearIndex = 99;
+    // Model(): gears 1..4 with the registers 0x101..0x104.
+    const struct {
+        int gear;
+        uint8_t low;   // low byte of the register sent
+    } cases[] = {{99, 0x04}, {5, 0x04}, {0, 0x01}, {-7, 0x01}, {3, 0x03}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.gear);
+        config.adv[0].slots[0].gearIndex = tc.gear;
+        image.LoadFromConfig(config, store);
+        EXPECT_EQ(image.WriteSetting(6, 0, 0), 1);
+        EXPECT_EQ(mouse.Object(6, 0, 0)[2], tc.low);
+        EXPECT_EQ(mouse.Object(6, 0, 0)[3], 0x01);
+    }
+
+    // Without a gear table no stage has a register: the table is not sent.
+    MouseConfig bare = config;
+    bare.feature.gearRegister.clear();
+    bare.feature.gearMultiplier.clear();
+    bare.feature.gearText.clear();
+    bare.feature.DPI_GEAR_NUM = 0;
+    const std::vector<uint8_t> before = mouse.Object(6, 0, 0);
+    image.LoadFromConfig(bare, store);
+    EXPECT_EQ(image.WriteSetting(6, 0, 0), 0);
+    EXPECT_EQ(mouse.Object(6, 0, 0), before);
+}
+
+// Whatever the files held, no value leaves the image wider than its field
+// on the wire.
+TEST_F(DeviceSettingsTest, ValuesAreHeldWithinTheirFields)
+{
+    config.chip = 6;
+    config.power = {2, 5000, -3, 2, 3, 1, 300, 7};
+    config.MaxKeyNum = 1000;
+    config.led[0][0].curselmode = 1;
+    config.led[0][1].brightnessvalue = 100;   // 6 - 100
+    config.led[0][1].frequencyvalue = 300;
+    config.feature.gearRegister[1] = 0x12345;
     image.LoadFromConfig(config, store);
-    EXPECT_EQ(image.stageRegister[0][0], 0);
-    EXPECT_EQ(image.stageRange[0][0], 0);
-    EXPECT_EQ(config.feature.gearRegister.count(99), 0u);
+    image.WriteSetting(2, 0, 2);
+    image.WriteSetting(2, 0, 3);
+    image.WriteSetting(2, 0, 4);
+    image.WriteSetting(2, 0, 5);
+    image.WriteSetting(2, 0, 6);
+    image.WriteSetting(10, 0, 1);
+    image.WriteSetting(10, 0, 6);
+    image.WriteSetting(9, 0, 0);
+    image.WriteSetting(6, 0, 0);
+
+    EXPECT_EQ(mouse.SleepSeconds(), 0xFFFF);     // not 300000 modulo 65536
+    EXPECT_EQ(mouse.PowerDownSeconds(), 0);
+    EXPECT_EQ(mouse.SensorFlags(), 0x83);        // each switch one bit
+    EXPECT_EQ(mouse.LiftOffCode(), 0xFF);
+    EXPECT_EQ(mouse.MiscValue(1), 0xFF);
+    EXPECT_EQ(mouse.MiscValue(6), 1);
+    EXPECT_EQ(mouse.LightingRecord(0)[0], 0xC2);  // code 0x82 and the one power-saving bit
+    const std::vector<uint8_t> record = mouse.LightingRecord(3);
+    EXPECT_EQ(record[0], 0xFF);                   // speed
+    EXPECT_EQ(record[2], 0x00);                   // brightness code
+    const std::vector<uint8_t> table = mouse.Object(6, 0, 0);
+    EXPECT_EQ(table[2], 0xFF);                    // a register of 16 bits at most
+    EXPECT_EQ(table[3], 0xFF);
+}
+
+// A negative fire value in MouseConfig.json once reached the device as a
+// step delay of 16,776,226 ms.
+TEST_F(DeviceSettingsTest, FireValueFromTheFileKeepsTheFireMacroSteps)
+{
+    MacroRecord fire;
+    fire.data.num = 2;
+    fire.data.macVal[0] = fire.data.macVal[1] = 0x04;
+    fire.data.macSta[0] = 1;
+    fire.data.macSta[1] = 2;
+    fire.data.macDly[0] = fire.data.macDly[1] = 10;
+    image.otherKeyMacros = {MacroRecord(), MacroRecord(), fire};
+
+    nlohmann::json doc = config.ToJson();
+    doc["mouseconfig"]["mouseadv"][0]["firevalue"] = -1000;
+    ASSERT_TRUE(config.FromJson(doc));
+    config.keyMaps[0][L"btn_MouseKey_Click2"].code = kKeyCodeFireMacro;
+    image.currentKeyButton = 2;
+    image.LoadFromConfig(config, store);
+    image.WriteSetting(4, 0, 0);
+
+    const std::vector<uint8_t> slot = mouse.MacroSlot(2);
+    const MacroData sent = DecodeMacroStream(slot.data(), slot.size());
+    ASSERT_EQ(sent.num, 2);
+    EXPECT_EQ(sent.macDly[0], 10u + kFireValueMin);
+    EXPECT_EQ(sent.macDly[1], 10u + kFireValueMin);
 }
 
 TEST_F(DeviceSettingsTest, ReportRateCodes)

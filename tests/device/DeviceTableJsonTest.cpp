@@ -61,6 +61,28 @@ TEST(DeviceTableJson, MissingKeysKeepTheDefaults)
     EXPECT_EQ(std::vector<int32_t>(r.Padding, r.Padding + 4), (std::vector<int32_t>{0, 0, 0, 0}));
 }
 
+// A number that no int holds was converted with undefined behaviour; it now
+// leaves the field at its default, and the record is kept.
+TEST(DeviceTableJson, NumbersOutOfRangeGiveTheFieldsDefault)
+{
+    const auto devices = Parse(R"({"NDevice":[{
+        "DevType": 1e300, "isUSB": -1e300, "Width": 2147483648, "Height": 1e300,
+        "DevCmpStr": -9223372036854775808, "DevNO": 18446744073709551615,
+        "Padding": [1, 1e19, -2147483649, 4]},
+        {"DevNO": 2, "Height": -2147483648.7}]})");
+    ASSERT_EQ(devices.size(), 2u);
+    const DeviceRecord& r = devices[0];
+    EXPECT_EQ(r.DevType, 0);
+    EXPECT_EQ(r.isUSB, 0);
+    EXPECT_EQ(r.Width, 100);
+    EXPECT_EQ(r.Height, 100);
+    EXPECT_EQ(r.DevCmpStr, 1);
+    EXPECT_EQ(r.DevNO, 0);
+    EXPECT_EQ(std::vector<int32_t>(r.Padding, r.Padding + 4), (std::vector<int32_t>{1, 0, 0, 4}));
+    EXPECT_EQ(devices[1].DevNO, 2);
+    EXPECT_EQ(devices[1].Height, INT32_MIN);   // the fraction is cut off
+}
+
 TEST(DeviceTableJson, ErrorsKeepWhatTheRulesSay)
 {
     // firstNo: DevNO of the first record left (0 is the previous table's record).
@@ -90,9 +112,13 @@ TEST(DeviceTableJson, ErrorsKeepWhatTheRulesSay)
 
 TEST(DeviceTableJson, RecordsWithAFolderThatIsNoPlainNameAreLeftOut)
 {
-    const char* const unsafe[] = {"..", "..\\Set", "../x", "a/b", "a\\b", "C:", "C:\\Windows", ".", "...",
-                                  "x.", "x ", "a:b", "a*b"};
-    for (const char* folder : unsafe) {
+    const std::string tooLong(kMaxDeviceFolderLength + 1, 'm');
+    const std::string unsafe[] = {"..", "..\\Set", "../x", "a/b", "a\\b", "C:", "C:\\Windows", ".", "...",
+                                  "x.", "x ", "a:b", "a*b", tooLong, std::string(300, 'x'), std::string(5000, 'x'),
+                                  "CON", "nul", "Com1", "LPT9", "CON.txt", "nul .Mouse", "aux.a.b", "CONIN$",
+                                  "COM\xc2\xb9"};
+    for (const std::string& name : unsafe) {
+        const char* folder = name.c_str();
         const std::string text = std::string(R"({"NDevice":[{"DevNO":1},{"DevNO":2,"DevFolder":")") +
                                  [&] { std::string s; for (const char* p = folder; *p; ++p) { if (*p == '\\') s += '\\'; s += *p; } return s; }() +
                                  R"("},{"DevNO":3,"DevFolder":"MouseA"}]})";
@@ -103,8 +129,10 @@ TEST(DeviceTableJson, RecordsWithAFolderThatIsNoPlainNameAreLeftOut)
         EXPECT_EQ(devices[0].DevNO, 1);
         EXPECT_EQ(devices[1].DevNO, 3);
     }
-    for (const wchar_t* folder : {L"MouseA", L"Mouse B", L"a..b", L""})
-        EXPECT_TRUE(IsPlainFolderName(folder));
+    const std::wstring plain[] = {L"MouseA", L"Mouse B", L"a..b", L"", L"COM10", L"CONSOLE", L"NULL.txt", L"LPT",
+                                  std::wstring(kMaxDeviceFolderLength, L'm')};
+    for (const std::wstring& folder : plain)
+        EXPECT_TRUE(IsPlainFolderName(folder)) << folder;
 }
 
 } // namespace

@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{114, {0x0B, 0x81, 0, 0}}, EncodingCase{118, {2, 0x4E, 0, 0}},
                       EncodingCase{45, {0, 0, 0, 0}}, EncodingCase{119, {0, 0, 0, 0}},
                       EncodingCase{-3, {0, 0, 0, 0}}, EncodingCase{260, {2, 0x04, 0, 0}},
-                      EncodingCase{280, {2, 0x18, 0, 0}}));
+                      EncodingCase{280, {2, 0x18, 0, 0}}, EncodingCase{511, {2, 0xFF, 0, 0}},
+                      // past one byte of HID usage: no key rather than its low byte
+                      EncodingCase{516, {0, 0, 0, 0}}, EncodingCase{0x7FFFFFFF, {0, 0, 0, 0}}));
 
 MacroData StepsMacro(int steps, uint8_t rptType = 0, uint8_t code = 4)
 {

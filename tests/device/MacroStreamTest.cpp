@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {4, 0x7F, 0xFF, 0x75, 0x01, 0x00, 0, 0, 0, 0, 0, 0}},
         StreamCase{"OtherCodeFirstHasNoTail", Macro({{0, 0, 40}, {250, 1, 0}}), {0, 250}},
         StreamCase{"MouseButtonCodesAreKeyCodes", Macro({{232, 1, 0}, {236, 2, 3}}),
-                   {232, 0x00, 236, 0x83}}),
+                   {232, 0x00, 236, 0x83}},
+        StreamCase{"DelaysBeyond24BitsAreTheLongestOne", Macro({{4, 1, 0xFFFFFFFFu}, {253, 9, 0x1000000u, 3}}),
+                   {0x04, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 253, 3, 0xFF, 0xFF, 0xFF, 0xFF}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MacroStream, EditorCodesMeasureTheSameAsTheDeviceStream)

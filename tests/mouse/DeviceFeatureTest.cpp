@@ -38,12 +38,13 @@ const char kListed100To400[] = "[Chip0]\nDPI_GEAR_NUM=4\n1=100,1\n2=200,2\n3=300
 
 } // namespace
 
-TEST(DeviceFeature, WriteTimesBelowOneCountsAsFour)
+TEST(DeviceFeature, WriteTimesBelowOneCountsAsFourAndAHandfulIsTheMost)
 {
     const struct {
         const char* line;
         int expected;
-    } cases[] = {{"WriteTimes=0\n", 4}, {"WriteTimes=-3\n", 4}, {"", 4}, {"WriteTimes=1\n", 1}, {"WriteTimes=3x\n", 3}};
+    } cases[] = {{"WriteTimes=0\n", 4}, {"WriteTimes=-3\n", 4}, {"", 4}, {"WriteTimes=1\n", 1}, {"WriteTimes=3x\n", 3},
+                 {"WriteTimes=2147483647\n", kMaxWriteTimes}, {"WriteTimes=9\n", kMaxWriteTimes}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.line);
         TempFolder folder{"Config"};
@@ -173,6 +174,33 @@ TEST(DeviceFeature, GenerationEndsOnBrokenDescriptions)
         EXPECT_EQ(c.feature.DPI_GEAR_NUM, tc.gears);
         EXPECT_EQ(c.feature.gearText.size(), static_cast<size_t>(tc.gears));
         EXPECT_EQ(c.feature.gearRegister.size(), static_cast<size_t>(tc.gears));
+    }
+}
+
+// Gears counted in DPI_GEAR_NUM but not listed in the section are no gears:
+// the table ends before the first one missing.
+TEST(DeviceFeature, GearsCountedButNotListedDoNotExist)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<Gear> gears;
+    } cases[] = {
+        {"two of five listed", "[Chip0]\nDPI_GEAR_NUM=5\n1=100,1\n2=200,2\n", {{L"100", 1, 0}, {L"200", 2, 0}}},
+        {"a hole at gear 2", "[Chip0]\nDPI_GEAR_NUM=3\n1=100,1\n3=300,3\n", {{L"100", 1, 0}}},
+        {"a line of blanks", "[Chip0]\nDPI_GEAR_NUM=2\n1=100,1\n2= \t ,7\n", {{L"100", 1, 0}}},
+        {"nothing listed", "[Chip0]\nDPI_GEAR_NUM=4\nGEAR_STEP=100\nGEAR_MAX_VALUE=1200\n", {}},
+        // generation goes on from the last gear that is listed
+        {"generated above the listed", "[Chip0]\nDPI_GEAR_NUM=6\n1=100,1\n2=200,2\nGEAR_STEP=100\nGEAR_MAX_VALUE=400\n",
+         {{L"100", 1, 0}, {L"200", 2, 0}, {L"400", 2, 1}}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        TempFolder folder;
+        const MouseConfig c = ReadWith(folder, tc.text);
+        EXPECT_EQ(c.feature.DPI_GEAR_NUM, static_cast<int>(tc.gears.size()));
+        EXPECT_EQ(GearsFrom(c, 1), tc.gears);
+        EXPECT_EQ(c.feature.gearRegister.size(), tc.gears.size());
     }
 }
 

@@ -219,6 +219,53 @@ TEST(MouseConfigJson, ScalarsTakeTheLastElementAndIndicesAreClamped)
     EXPECT_EQ(c.led[2][0].curselmode, 13);
 }
 
+// Values a hand-edited or damaged file gives are brought into the ranges the
+// device takes when the file is read.
+TEST(MouseConfigJson, ValuesTheDeviceReceivesAreBroughtIntoTheirRanges)
+{
+    struct Case {
+        const char* name;
+        void (*edit)(json&);
+        int (*read)(const MouseConfig&);
+        int expected;
+    };
+    const Case cases[] = {
+        {"negative fire value", [](json& d) { Config(d)["mouseadv"][0]["firevalue"] = -1000; },
+         [](const MouseConfig& c) { return c.adv[0].firevalue; }, kFireValueMin},
+        {"huge fire value", [](json& d) { Config(d)["mouseadv"][1]["firevalue"] = 4294967295.0; },
+         [](const MouseConfig& c) { return c.adv[1].firevalue; }, kFireValueMin},
+        {"long fire value", [](json& d) { Config(d)["mouseadv"][1]["firevalue"] = 100000; },
+         [](const MouseConfig& c) { return c.adv[1].firevalue; }, kFireValueMax},
+        {"brightness 0", [](json& d) { Config(d)["mouseled"][0][3]["brightnessvalue"] = 0; },
+         [](const MouseConfig& c) { return c.led[0][3].brightnessvalue; }, kBrightnessMin},
+        {"brightness 99", [](json& d) { Config(d)["mouseled"][0][3]["brightnessvalue"] = 99; },
+         [](const MouseConfig& c) { return c.led[0][3].brightnessvalue; }, kBrightnessMax},
+        {"negative speed", [](json& d) { Config(d)["mouseled"][2][0]["frequencyvalue"] = -3; },
+         [](const MouseConfig& c) { return c.led[2][0].frequencyvalue; }, kSpeedMin},
+        {"speed 300", [](json& d) { Config(d)["mouseled"][2][0]["frequencyvalue"] = 300; },
+         [](const MouseConfig& c) { return c.led[2][0].frequencyvalue; }, kSpeedMax},
+        {"stage switch 5", [](json& d) { Config(d)["mouseadv"][2]["ctrl_MouseAdv_Dpi1"][0] = 5; },
+         [](const MouseConfig& c) { return c.adv[2].slots[1].enabled; }, 1},
+        {"colour switch -1", [](json& d) { Config(d)["mouseled"][1][6]["ctrl_MouseLed_Col3"][0] = -1; },
+         [](const MouseConfig& c) { return c.led[1][6].colours[3].enabled; }, 1},
+        {"gear 0", [](json& d) { Config(d)["mouseadv"][0]["ctrl_MouseAdv_Dpi0"][1] = 0; },
+         [](const MouseConfig& c) { return c.adv[0].slots[0].gearIndex; }, 1},
+        {"negative gear", [](json& d) { Config(d)["mouseadv"][0]["ctrl_MouseAdv_Dpi0"][1] = -4; },
+         [](const MouseConfig& c) { return c.adv[0].slots[0].gearIndex; }, 1},
+        {"gear above the table", [](json& d) { Config(d)["mouseadv"][1]["ctrl_MouseAdv_Dpi7"][1] = 99; },
+         [](const MouseConfig& c) { return c.adv[1].slots[7].gearIndex; }, 5},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        MouseConfig c;
+        c.feature.DPI_GEAR_NUM = 5;   // a model description with five gears
+        json doc = FilledRecord().ToJson();
+        tc.edit(doc);
+        ASSERT_TRUE(c.FromJson(doc));
+        EXPECT_EQ(tc.read(c), tc.expected);
+    }
+}
+
 TEST(MouseConfigJson, ExtraEntriesAreIgnoredAndColoursKeepTheirBits)
 {
     MouseConfig c;

@@ -180,6 +180,43 @@ TEST(LayoutJson, DamagedFilesApplyWhatWasReadBeforeTheDamage)
     }
 }
 
+// Numbers no int holds, and rectangles whose far edge no int holds, are
+// refused like a "pos" that is no array of four numbers.
+TEST(LayoutJson, PositionsOutOfRangeAreRefused)
+{
+    const struct {
+        const char* name;
+        json pos;
+        std::wstring applied;
+    } cases[] = {
+        {"huge x", {1e300, 0, 10, 10}, L"0,0,0,0"},
+        {"huge width", {0, 0, 1e300, 10}, L"0,0,0,0"},
+        {"x beyond int", {2147483648.0, 0, 1, 1}, L"0,0,0,0"},
+        {"right edge beyond int", {2147483000, 0, 1000, 10}, L"0,0,0,0"},
+        {"bottom edge below int", {0, -2147483000, 10, -1000}, L"0,0,0,0"},
+        {"not a number", {0, true, 1, 1}, L"0,0,0,0"},
+        {"largest edges", {2147482647, -2147483648, 1000, 0}, L"2147482647,-2147483648,2147483647,-2147483648"},
+        {"fractions cut", {1.9, 2.5, 3.2, 4.99}, L"1,2,4,6"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        FakeWindow w;
+        w.Add(L"page");
+        w.Add(L"btn");
+        Apply(w, Page(json::array({{{"type", "slider"}, {"ctrlname", "btn"}, {"thumbimage", "t.png"},
+                                    {"pos", tc.pos}}})));
+        EXPECT_EQ(w[L"btn"].Get(L"pos"), tc.applied);
+    }
+
+    LayoutContainer container;
+    json page = Page(json::array({{{"ctrlname", "btn"}}}));
+    page["Containerinfo"]["height"] = -1e300;
+    container.ReadLayoutJson(page);
+    EXPECT_EQ(container.width, 990);
+    EXPECT_EQ(container.height, 0);
+    EXPECT_TRUE(container.controls.empty());   // the reading ended at the height
+}
+
 TEST(LayoutJson, MissingContainerTouchesNoControl)
 {
     FakeWindow w;
