@@ -269,18 +269,7 @@ bool MouseConfig::LoadJson(const std::wstring& folder)
 
 bool MouseConfig::SaveJson(const std::wstring& path) const
 {
-    // Texts are ASCII; a stray byte of another code page is replaced rather
-    // than stopping the save.
-    const std::string text = ToJson().dump(4, ' ', false, json::error_handler_t::replace);
-    // Written as a text file of Windows: CR LF line ends.
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    out += "\r\n";
+    const std::string out = ToJsonText();
 
     const std::wstring temp = path + L".tmp";
     HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -244,7 +244,7 @@ TEST_F(DeviceSettingsTest, ValuesAreHeldWithinTheirFields)
     EXPECT_EQ(mouse.MiscValue(1), 0xFF);
     EXPECT_EQ(mouse.MiscValue(6), 1);
     EXPECT_EQ(mouse.LightingRecord(0)[0], 0xC2);  // code 0x82 and the one power-saving bit
-    const std::vector<uint8_t> record = mouse.LightingRecord(3);
+    const std::vector<uint8_t> record = mouse.LightingRecord(2);   // the record of code 0x82
     EXPECT_EQ(record[0], 0xFF);                   // speed
     EXPECT_EQ(record[2], 0x00);                   // brightness code
     const std::vector<uint8_t> table = mouse.Object(6, 0, 0);
