@@ -54,6 +54,7 @@ int main()
     const double dump = MicrosecondsEach([&] { (void)parsed.dump(4); });
     const double fromJson = MicrosecondsEach([&] { config.FromJson(parsed); });
     const double toText = MicrosecondsEach([&] { (void)config.ToJsonText(); });
+    const double viaDocument = MicrosecondsEach([&] { (void)config.ToJson().dump(4); });
     const double raw = parse + dump;
     const double ours = parse + fromJson + toText;
 
@@ -62,6 +63,9 @@ int main()
     std::printf("dump                       %9.1f us\n", dump);
     std::printf("FromJson                   %9.1f us\n", fromJson);
     std::printf("ToJsonText (the saved text) %8.1f us  (%.2f x dump)\n", toText, toText / dump);
+    std::printf("ToJson, then dump           %8.1f us  (%.2f x dump; the document built first)\n", viaDocument,
+                viaDocument / dump);
     std::printf("load + save / parse + dump %9.2f x  (goal: at most 1.5 x)\n", ours / raw);
+    std::printf("  with the document built first: %.2f x\n", (parse + fromJson + viaDocument) / raw);
     return 0;
 }

@@ -110,6 +110,29 @@ TEST(MouseConfigJson, DocumentLayout)
     EXPECT_LT(text.find("\"cruseldpi\""), text.find("\"ctrl_MouseAdv_Dpi0\""));
 }
 
+// The saved text is written straight from the record; it must be the
+// document's own dump, byte for byte, whatever the texts hold.
+TEST(MouseConfigJson, SavedTextIsTheDocumentDumped)
+{
+    MouseConfig filled = FilledRecord();
+    filled.keyMaps[2][L"btn_MouseKey_Click7"].grpGuid = L"quote\" back\\ tab\t bell\x07";
+    filled.keyMaps[3][L"btn_MouseKey_Click9"].macGuid = L"caf\u00e9";
+    filled.adv[1].slots[3].colour = 0xFFFFFFFFu;
+    filled.adv[2].firevalue = -5;   // as the record holds it, not yet brought into range
+    filled.ver = INT32_MIN;
+    MouseConfig shapeless;          // never loaded: written in full shape
+    for (const MouseConfig* c : {&filled, &shapeless}) {
+        std::string expected;
+        for (char ch : c->ToJson().dump(4, ' ', false, json::error_handler_t::replace)) {
+            if (ch == '\n')
+                expected += '\r';
+            expected += ch;
+        }
+        expected += "\r\n";
+        EXPECT_EQ(c->ToJsonText(), expected);
+    }
+}
+
 TEST(MouseConfigJson, NonAsciiTextDoesNotStopTheSave)
 {
     TempFolder folder{"Config"};
