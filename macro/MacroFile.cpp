@@ -3,6 +3,7 @@
 #include "macro/MacroJson.h"
 #include "macro/MacroStore.h"
 
+#include "base/FileAside.h"
 #include "base/Trace.h"
 
 #include <windows.h>
@@ -91,8 +92,7 @@ MacroLoadResult MacroStore::LoadMacroConfig()
     if (doc.is_discarded()) {
         Debug(error.empty() ? "macro file is not an object of groups" : error);
         // Moved aside so that no later save can overwrite what the user had.
-        const bool kept = MoveFileExW(m_configPath.c_str(), DamagedPath().c_str(),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
+        const bool kept = MoveFileAside(m_configPath);
         m_doc = json::object();
         m_groups.clear();
         m_scratch.clear();

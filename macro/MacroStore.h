@@ -7,6 +7,7 @@
 // Memory (m_groups) and the document (m_doc) always hold the same groups and
 // macros in the same order, so a memory index is also the document index.
 // Every edit changes both and writes the whole file before it returns.
+#include "base/FileAside.h"
 #include "macro/MacroData.h"
 #include "macro/MacroPlatform.h"
 #include "macro/MacroRecord.h"
@@ -93,7 +94,7 @@ public:
     void SetPaths(const std::wstring& configPath, const std::wstring& resetPath);
     const std::wstring& ResetPath() const { return m_resetPath; }
     std::wstring BackupPath() const { return m_configPath + L".bak"; }      // written by the reset
-    std::wstring DamagedPath() const { return m_configPath + L".bad"; }     // a file that failed to load
+    std::wstring DamagedPath() const { return AsidePath(m_configPath); }  // a file that failed to load
 
     // Replaces the document and the groups with the file. A missing file
     // leaves both as they were. A file that does not parse is moved aside

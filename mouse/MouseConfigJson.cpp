@@ -1,6 +1,7 @@
 // The configuration file MouseConfig.json (and its factory copy).
 #include "mouse/MouseConfig.h"
 
+#include "base/FileAside.h"
 #include "base/JsonGuard.h"
 #include "base/StringHelpers.h"
 #include "base/Trace.h"
@@ -257,10 +258,15 @@ bool MouseConfig::FromJson(const json& doc)
 
 bool MouseConfig::LoadJson(const std::wstring& folder)
 {
+    const std::wstring path = folder + L"/Config/MouseConfig.json";
     json doc;
     std::string error;
-    if (!ReadJsonFileGuarded(folder + L"/Config/MouseConfig.json", doc, error, false)) {
+    if (!ReadJsonFileGuarded(path, doc, error, false)) {
         Trace(error + "\n");
+        // A file that is there but refused is kept aside, so that the next
+        // save cannot overwrite the user's settings with defaults.
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            MoveFileAside(path);
         Normalise();
         return false;
     }

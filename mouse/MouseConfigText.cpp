@@ -3,7 +3,7 @@
 // order), without building the document first.
 #include "mouse/MouseConfig.h"
 
-#include "device/StringHelpers.h"
+#include "base/StringHelpers.h"
 
 #include <nlohmann/json.hpp>
 #include <windows.h>

@@ -1,7 +1,7 @@
 // What reading and writing MouseConfig.json costs beside the JSON library's
 // own parse and dump of the same document: prints the time of each step and
 // the ratio of load + save (the file's durable flush aside) to parse + dump.
-#include "device/JsonGuard.h"
+#include "base/JsonGuard.h"
 #include "mouse/MouseConfig.h"
 
 #include <windows.h>

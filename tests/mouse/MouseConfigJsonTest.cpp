@@ -351,6 +351,18 @@ TEST(MouseConfigJson, UnreadableFilesLeaveTheSettingsAndGiveTheShape)
         EXPECT_FALSE(c.LoadJson(folder.Folder()));
         EXPECT_EQ(c.adv[0].firevalue, 12);
         EXPECT_TRUE(c.HasFullShape());
+
+        // A refused file is kept beside the original, and the next save
+        // writes a fresh file without touching it.
+        const std::wstring path = folder.Path("Config/MouseConfig.json");
+        ASSERT_TRUE(c.SaveJson(path));
+        if (*tc.text.c_str()) {
+            EXPECT_TRUE(folder.Read("Config/MouseConfig.json.bad") == tc.text);
+            ASSERT_TRUE(c.SaveJson(path));
+            EXPECT_TRUE(folder.Read("Config/MouseConfig.json.bad") == tc.text);
+        } else {
+            EXPECT_EQ(GetFileAttributesW(folder.Path("Config/MouseConfig.json.bad").c_str()), INVALID_FILE_ATTRIBUTES);
+        }
     }
 }
 
