@@ -5,6 +5,7 @@
 #include "base/IniFile.h"
 #include "base/JsonGuard.h"
 #include "macro/MacroStore.h"
+#include "mouse/page/PopColorWnd.h"
 #include "mouse/page/PopTipWnd.h"
 #include "shell/LayoutJson.h"
 #include "shell/LayoutPaintManager.h"
@@ -50,6 +51,7 @@ std::vector<CDuiString> MousePage::Init(CPaintManagerUI* pm, HWND hwnd)
     ApplyLanguageTexts();
 
     m_setIniPath = CPaintManagerUI::GetInstancePath() + L"res\\Set.ini";
+    m_popColorIniPath = CPopColorWnd::DefaultIniPath();
     m_onlyOnePage = IniFile(m_setIniPath.GetData()).Number(L"Set", L"OnlyOnePageVersion");
     if (CControlUI* panel = FindCtl(L"ver_mousekeysel"))
         panel->SetVisible(m_onlyOnePage != 0);
@@ -72,6 +74,7 @@ void MousePage::ApplyLanguageTexts()
         {L"WireLessUnconnectTip", &m_textWireLess[0]}, {L"WireLessUnconnectTip1", &m_textWireLess[1]},
         {L"WireLessUnconnectTip2", &m_textWireLess[2]}, {L"WireLessUnconnectTip3", &m_textWireLess[3]},
         {L"Error", &m_helper.errorTitle}, {L"ImportErr", &m_helper.importErrText},
+        {L"ExportErr", &m_helper.exportErrText}, {L"ResetErr", &m_helper.resetErrText},
     };
     for (const LanguageText& pair : m_langTexts)
         for (const Target& target : targets)
@@ -148,6 +151,8 @@ void MousePage::RefreshPages()
     BusyScope busy(*this);
     m_config.Normalise();
     m_config.RefreshBindingTexts();
+    ResolveMacroBindings();
+    RefreshKeyNames();
     m_curProfile = std::clamp(m_config.curporfile, 0, kProfileCount - 1);
     SelectComboItem(L"btn_Mouse_SelProfile", m_curProfile);
     RefreshLedModeList();

@@ -10,7 +10,13 @@
 // MousePageApply.cpp (apply runs and their worker thread),
 // MousePageDevice.cpp (device load, chip DPI table, sensor options),
 // MousePageRefresh.cpp (DPI and lighting pages, selections),
-// MousePageEvents.cpp (notifications and the main window's messages).
+// MousePageEvents.cpp (the main window's messages, the key buttons),
+// MousePageRules.cpp (the notification rules and the tables of controls),
+// MousePageControls.cpp (what the DPI, lighting and profile controls change),
+// MousePageSettings.cpp (the sensor and power options kept in res\Set.ini),
+// MousePageColours.cpp (the colour picker and the colours it returns),
+// MousePageBindings.cpp (macro bindings and the saves),
+// MousePageFiles.cpp and MousePageMoreMenu.cpp (export, import, reset).
 #include "device/DeviceSettings.h"
 #include "mouse/MouseConfig.h"
 #include "mouse/page/ApplyRun.h"
@@ -110,6 +116,25 @@ public:
     void StopKeyRecording();
     // Opens the assignment panel for a key button ("btn_MouseKey_Click<n>").
     void OnKeyButtonClick(CControlUI* button);
+    // The look of the key buttons and marks after the mouse left `name`:
+    // the selected button keeps its highlight, the others their plain look.
+    void RestoreKeyHighlight(const CDuiString& name);
+    // Saves MouseConfig.json and the chip's DPI table, then rebuilds the
+    // macros' bindings of this device and tells the main window
+    // (WM_MacroBindingsChanged) to save them.
+    void SaveConfigAndMacros();
+
+    // ---- macro bindings (MousePageBindings.cpp) -------------------------------
+    // "M:" and the macro's name, or "Macro_Null" when the store has no such macro.
+    CDuiString GetMacroBindingText(const CDuiString& groupGuid, const CDuiString& macroGuid) const;
+    // Texts of the macro bindings; a binding whose macro is gone goes back to
+    // the button's default function.
+    void ResolveMacroBindings();
+    // Texts of the keyboard-key bindings in the current keyboard layout.
+    void RefreshKeyNames();
+    // The store's use counters and this device's binding lists, rebuilt from
+    // the four key maps.
+    void UpdateMacroBindKeys();
 
     // ---- members the main window reads or sets ------------------------------
     int m_profileFromDevice = 0;
@@ -163,6 +188,8 @@ public:
     int m_lastChip = -1;
     int m_chipChanged = 0;
     int m_resetDpiPending = 0;
+    // The colour picker's swatch file (PopColor.ini under the program folder).
+    std::wstring m_popColorIniPath;
 
 private:
     friend class MousePageTestAccess;
@@ -193,14 +220,118 @@ private:
     void TakeOutcome(const ApplyOutcome& outcome);
     void RenewSyncIdsInFiles(const ApplyOutcome& outcome);
     void EndRun();
+    void EnableMoreButton(bool enabled);
     bool EnsureRunWindow();
     static LRESULT CALLBACK RunWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // events
-    bool RouteToKeyPopup(TNotifyUI& msg);
+    // notification rules (MousePageRules.cpp)
+    using NotifyHandler = void (MousePage::*)(TNotifyUI& msg);
+    using ControlHandler = void (MousePage::*)(CControlUI* sender);
+    struct NotifyRule {
+        const wchar_t* type;        // the notification types the rule takes
+        const wchar_t* otherType;
+        bool (MousePage::*applies)(const TNotifyUI& msg) const;   // or this test
+        NotifyHandler handle;
+    };
+    enum class NameMatch { Exact, Contains };
+    struct ControlRule {
+        const wchar_t* name;
+        NameMatch match;
+        ControlHandler handle;
+    };
+    static const NotifyRule kNotifyRules[];
+    static const ControlRule kClickRules[];
+    static const ControlRule kItemSelectRules[];
+    static const ControlRule kValueRules[];
+    static const ControlRule kCommitRules[];
+    static const ControlRule kGroupSelectRules[];
+    // The first rule of `rules` whose name matches `name`, run; false when none.
+    bool RunControlRule(const ControlRule* rules, size_t count, const CDuiString& name, CControlUI* sender);
+    bool IsKeyPopupNotify(const TNotifyUI& msg) const;
+    void HandToKeyPopup(TNotifyUI& msg);
+    void OnSetFocus(TNotifyUI& msg);
+    void OnMouseLeave(TNotifyUI& msg);
+    void OnCommitNotify(TNotifyUI& msg);
+    void OnClickNotify(TNotifyUI& msg);
+    void OnSelectChangedNotify(TNotifyUI& msg);
+    void OnValueChangedNotify(TNotifyUI& msg);
+    void OnMoreMenuClick(TNotifyUI& msg);
+    void OnItemSelectNotify(TNotifyUI& msg);
     void OnPopupResult(TNotifyUI& msg);
+    void IgnoreNotify(TNotifyUI&) {}
+    void IgnoreControl(CControlUI*) {}
+
+    // what the controls change (MousePageControls.cpp)
+    void OnApplyButton(CControlUI* sender);
+    void ToggleDpiSlot(CControlUI* check);
+    void OnLedColourCheck(CControlUI* check);
+    void ToggleLedColor(CControlUI* check);
+    void OnProfileSelect(CControlUI* combo);
+    void OnLedModeSelect(CControlUI* combo);
+    void OnDpiOptionSelected(CControlUI* option);
+    void OnReportRateSelected(CControlUI* option);
+    void OnDirectionSelected(CControlUI* option);
+    void OnPagesTabSelected(CControlUI* option);
+    void OnSingleColourSelected(CControlUI* option);
+    void OnDpiSlider(CControlUI* slider);
+    void OnFireSlider(CControlUI* slider);
+    void OnBrightnessSlider(CControlUI* slider);
+    void OnSpeedSlider(CControlUI* slider);
+    void TakeLedSliderValue(CControlUI* slider, int MouseLedSetting::*field, const wchar_t* label);
+    void OnDpiEditCommit(CControlUI* edit);
+    void OpenSystemMouseSettings(CControlUI* sender);
+    void OnKeyButtonControl(CControlUI* sender) { OnKeyButtonClick(sender); }
+    void OnKeyPopupResult(TNotifyUI& msg);
+
+    // sensor and power options (MousePageSettings.cpp)
+    // The [Set] write of an option and the message that follows; false when
+    // the option is none of them.
+    bool WriteSettingOption(CControlUI* option);
+    void StoreSavePower(CControlUI* option);
+    void StoreMoveWake(CControlUI* option);
+    void StoreLiftOff(CControlUI* option);
+    void StoreSensorOptions(CControlUI* option);
+    void OnSleepSlider(CControlUI* slider);
+    void OnSleepEditCommit(CControlUI* edit);
+    int ClampToSleepRange(int value) const;
+    void WriteSetNumber(const wchar_t* key, int value) const;
+
+    // colours (MousePageColours.cpp)
+    void OpenColourPicker(CControlUI* button);
+    void OnColourChosen(TNotifyUI& msg);
+
+    // more menu (MousePageMoreMenu.cpp)
+    struct MenuItem {
+        const wchar_t* name;
+        void (MousePage::*handle)();
+    };
+    static const MenuItem kMoreMenuItems[];
+    void OpenMoreMenu(CControlUI* sender);
+    // Import and reset replace the configuration: refused while a run (or the
+    // page's own refresh) holds it.
+    bool RunHoldsPage() const;
+    std::wstring ConfigFilePath(const wchar_t* file) const;
+    void ImportConfigFile();
+    void ExportConfigFile();
+    void ResetConfig();
+    void ReopenKeyPanel();
+    void RenewAllSyncIds();
+    void StartForcedFullRun();
+
+    // asking for apply runs
+    // Asks for a settings group unless the notification came from the page's
+    // own update or a profile change waits for its run. While a run is under
+    // way the request waits for it (the main window keeps it).
+    bool MayAskApply() const { return !SelfUpdating() && !m_profileChangePending; }
     void AskApply(int group);
+    void PostApply(WPARAM wParam);
     void OpenKeyPopup();
+    // The profile's DPI page and lighting block the controls show.
+    MouseAdvSetting& CurrentAdv();
+    MouseLedSetting& CurrentLedBlock();
+    // The type of the value notification being handled: "valuechanged" (end
+    // of a drag, a click) or "movevaluechanged" (a step of a drag).
+    bool m_valueReleased = false;
 
     // helpers
     template <class T>

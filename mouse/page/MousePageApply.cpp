@@ -149,6 +149,7 @@ void MousePage::BeginRun(const ApplyRequest& request)
     m_runActive = true;
     m_changesWaiting = false;
     m_fullApply = request.full ? 1 : 0;
+    EnableMoreButton(false);   // no import or reset under a run
     m_job = MakeJob(request);
     m_writeTimes = ApplyWriteTimes(m_job);
     m_device.writeTimes = m_writeTimes;
@@ -245,6 +246,7 @@ void MousePage::EndRun()
         return;
     }
     m_busy = 0;
+    EnableMoreButton(true);
     if (m_reloadDeferred) {
         m_reloadDeferred = false;
         ReloadDevice();
@@ -301,4 +303,10 @@ void MousePage::ShowApplyProgress(int full, int show)
         set(L"ring", false);
         set(L"text_apply", false);
     }
+}
+
+void MousePage::EnableMoreButton(bool enabled)
+{
+    if (CControlUI* more = FindCtl(L"btn_Mouse_More"))
+        more->SetEnabled(enabled);
 }

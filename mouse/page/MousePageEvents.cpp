@@ -1,4 +1,5 @@
-// The main window's messages for the page and the page's notifications.
+// The main window's messages for the page, and the key buttons of the button
+// page with their assignment panel.
 #include "mouse/page/MousePage.h"
 
 #include "base/IniFile.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr wchar_t kMarkPrefix[] = L"btn_MouseKey_Mark";
-
-bool Contains(const CDuiString& text, const wchar_t* part)
-{
-    return wcsstr(text.GetData(), part) != nullptr;
-}
 
 // The settings messages: the dirty flag each marks and the group it asks for.
 struct SettingMessage {
@@ -109,33 +105,6 @@ void MousePage::OnDeviceReportRate(int option)
     SelectReportRate(option);
 }
 
-bool MousePage::Notify(TNotifyUI& msg)
-{
-    const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
-    if (RouteToKeyPopup(msg))
-        return true;
-    if (msg.sType == L"click" && (Contains(name, kButtonNamePrefix) || Contains(name, kMarkPrefix))) {
-        OnKeyButtonClick(msg.pSender);
-        return true;
-    }
-    if (msg.sType == L"PopSetValue") {
-        OnPopupResult(msg);
-        return true;
-    }
-    return false;
-}
-
-bool MousePage::RouteToKeyPopup(TNotifyUI& msg)
-{
-    const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
-    const bool popupControl = !name.IsEmpty() &&
-        std::find(m_keyPopupControls.begin(), m_keyPopupControls.end(), name) != m_keyPopupControls.end();
-    if (!popupControl && msg.sType != L"WM_RecordKey")
-        return false;
-    m_keyPopup.KeyPopupNotify(msg);
-    return true;
-}
-
 void MousePage::OnKeyButtonClick(CControlUI* button)
 {
     if (m_tipWnd)
@@ -184,7 +153,7 @@ void MousePage::StopKeyRecording()
     m_keyPopup.StopRecording();
 }
 
-void MousePage::OnPopupResult(TNotifyUI& msg)
+void MousePage::OnKeyPopupResult(TNotifyUI& msg)
 {
     if (msg.lParam != 1)
         return;
@@ -196,9 +165,54 @@ void MousePage::OnPopupResult(TNotifyUI& msg)
     AskApply(m_selectedKey == 18 || m_selectedKey == 19 ? kGroupKeysBank1 : kGroupKeys);
 }
 
-void MousePage::AskApply(int group)
+void MousePage::RestoreKeyHighlight(const CDuiString& name)
 {
-    if (SelfUpdating())
-        return;   // a notification of the page's own update
-    PostMessageW(m_hwnd, WM_ApplySettings, static_cast<WPARAM>(group), m_curProfile);
+    CControlUI* panel = FindCtl(L"ver_mousekeysel");
+    const bool panelShown = panel && panel->IsVisible();
+    auto showImage = [](COptionUI* option, const CDuiString& image) {
+        option->SetSelectedImage(image);
+        option->SetHotImage(image);
+        option->SetPushedImage(image);
+    };
+    auto setTextColour = [](COptionUI* option, DWORD colour) {
+        option->SetSelectedTextColor(colour);
+        option->SetHotTextColor(colour);
+        option->SetPushedTextColor(colour);
+    };
+    for (int n = 0; n < static_cast<int>(m_keyMarkImages.size()); ++n) {
+        auto* mark = Find<COptionUI>((kMarkPrefix + std::to_wstring(n)).c_str());
+        if (!mark || (panelShown && !mark->IsVisible()))
+            continue;
+        if (panelShown && n == m_selectedKey) {
+            showImage(mark, m_keyMarkImages[static_cast<size_t>(n)]);
+            mark->Selected(true, false);
+        } else {
+            auto* plain = Find<COptionUI>((L"btn_MouseKey2_Mark" + std::to_wstring(n)).c_str());
+            showImage(mark, plain ? CDuiString(plain->GetSelectedImage()) : CDuiString());
+            mark->Selected(false, false);
+        }
+    }
+    for (int n = 0; n < static_cast<int>(m_keyMarkImages.size()); ++n) {
+        auto* key = Find<COptionUI>(MouseConfig::ButtonName(n).c_str());
+        if (!key || !key->IsVisible())
+            continue;
+        if (panelShown && n == m_selectedKey) {
+            setTextColour(key, m_keyTextColour);
+            key->Selected(true, false);
+        } else {
+            auto* plain = Find<COptionUI>((L"btn_MouseKey2_Click" + std::to_wstring(n)).c_str());
+            setTextColour(key, plain ? plain->GetSelectedTextColor() : key->GetTextColor());
+            key->Selected(false, false);
+        }
+    }
+    // The pointer is still over the pair: its other half stays lit.
+    const std::wstring left = name.GetData();
+    std::wstring partner;
+    if (left.rfind(kMarkPrefix, 0) == 0)
+        partner = kButtonNamePrefix + left.substr(wcslen(kMarkPrefix));
+    else if (left.rfind(kButtonNamePrefix, 0) == 0)
+        partner = kMarkPrefix + left.substr(wcslen(kButtonNamePrefix));
+    if (!partner.empty())
+        if (auto* other = Find<COptionUI>(partner.c_str()); other && other->IsVisible())
+            other->Selected(true, false);
 }

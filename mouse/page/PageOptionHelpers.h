@@ -4,6 +4,8 @@
 // controls, and the lighting page's controls for a lighting mode.
 #include "ui/UIlib.h"
 
+#include <windows.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +29,22 @@ public:
     std::map<int, std::vector<CDuiString>> ledRows;
     // Texts of the export and import notices.
     CDuiString errorTitle, importErrText, okText, cancelText;
+    CDuiString exportErrText = L"The configuration could not be exported.";
+    CDuiString resetErrText = L"The default configuration could not be restored.";
+
+    // Saves the configuration file at `sourcePath` with the device's name to a
+    // *.Mouse.Config file the user chooses. False when the user cancelled or
+    // the source does not parse or the file cannot be written (the latter two
+    // are told with the error notice).
+    bool ExportMouseConfig(HWND owner, const CDuiString& deviceName, const CDuiString& sourcePath);
+    // Lets the user choose a *.Mouse.Config file and, when it was made for this
+    // device and holds a whole configuration, replaces the file at `destPath`
+    // with it. False when the user cancelled (nothing shown) or the file was
+    // refused or could not be written (the error notice is shown); the
+    // destination is then untouched.
+    bool ImportMouseConfig(HWND owner, const CDuiString& deviceName, const CDuiString& destPath);
+    // The error notice over `owner` (it does not wait for the user).
+    void ShowError(HWND owner, const CDuiString& text) const;
 
     // Shows the lighting page's controls the mode's row asks for, and its
     // previews. A row of fewer than 31 elements changes nothing; a preview

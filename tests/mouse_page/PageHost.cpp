@@ -38,8 +38,28 @@ LRESULT PageHost::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
         m_page.Notify(msg);
         bHandled = true;
         return 0;
+    case WM_popcolor_ok:
+        msg.sType = L"popcolor_ok";
+        m_page.Notify(msg);
+        bHandled = true;
+        return 0;
+    case WM_MacroBindingsChanged:
+        ++bindingsChanged;
+        bHandled = true;
+        return 0;
+    case WM_MENUCLICK:
+        // As the main window does: the command is read while it is kept, then freed.
+        if (MenuCmd* cmd = TakeMenuCmd(lParam)) {
+            msg.sType = L"MyMenuClick";
+            msg.lParam = reinterpret_cast<LPARAM>(cmd);
+            m_page.Notify(msg);
+            CPaintManagerUI::DeletePtr(cmd);
+        }
+        bHandled = true;
+        return 0;
     default:
         if (m_page.OnSettingMessage(uMsg, wParam, lParam, online)) {
+            settingMessages.push_back(uMsg);
             bHandled = true;
             return 0;
         }

@@ -2,12 +2,13 @@
 // A small window that hosts the mouse page the way the main window does: the
 // page's layout in a real window, its notifications passed to the page, and
 // the messages the page and its popup send (WM_ApplySettings,
-// WM_PopSetValue, WM_RecordKey) handed back to it. For the page's window
-// tests and its screenshots.
+// WM_PopSetValue, WM_RecordKey, WM_popcolor_ok, the more-menu's choice) handed
+// back to it. For the page's window tests and its screenshots.
 #include "mouse/page/MousePage.h"
 #include "ui/UIlib.h"
 
 #include <string>
+#include <vector>
 
 class PageHost : public WindowImplBase {
 public:
@@ -25,6 +26,9 @@ public:
     bool Settle(DWORD boundMs = 20000);
 
     bool online = true;   // a device is linked
+    // The setting messages and WM_MacroBindingsChanged the page sent or posted, in order.
+    std::vector<UINT> settingMessages;
+    int bindingsChanged = 0;
 
 private:
     MousePage& m_page;

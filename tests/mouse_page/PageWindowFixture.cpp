@@ -1,5 +1,7 @@
 #include "PageWindowFixture.h"
 
+#include "base/WindowMessages.h"
+
 namespace fs = std::filesystem;
 
 fs::path PageWindowTest::BuiltResources()
@@ -46,6 +48,7 @@ void PageWindowTest::SetUp()
     fs::create_directories(m_root / "MouseA");
     for (const char* sub : {"Config", "Position"})
         fs::copy(BuiltResources() / "MouseSkev" / "MouseA" / sub, m_root / "MouseA" / sub, fs::copy_options::recursive);
+    fs::copy_file(BuiltResources() / "Set.ini", m_root / "Set.ini");
     SetModalBoxHook([this](const ModalBoxRequest& request) {
         boxes.push_back(request);
         return 1;
@@ -60,6 +63,9 @@ void PageWindowTest::OpenPage(const char* skin)
 {
     host = std::make_unique<PageHost>(page);
     ASSERT_TRUE(host->Open((BuiltResources() / "skin" / skin).wstring(), DeviceFolder()));
+    // The page's writes go to the test's own copies, never to the built resources.
+    page.m_setIniPath = SetIniPath().c_str();
+    page.m_popColorIniPath = DeviceFolder() + L"\\Config\\PopColor.ini";
     ui = std::make_unique<UITestDriver>(host->m_pm);
     ASSERT_TRUE(host->Settle());
 }
@@ -94,4 +100,13 @@ void PageWindowTest::TearDown()
     SimulatedDeviceTest::TearDown();
     std::error_code ignored;
     fs::remove_all(m_root, ignored);
+}
+
+std::vector<int> PageWindowTest::TakeAsks()
+{
+    std::vector<int> groups;
+    MSG msg;
+    while (PeekMessageW(&msg, host->GetHWND(), WM_ApplySettings, WM_ApplySettings, PM_REMOVE))
+        groups.push_back(static_cast<int>(msg.wParam));
+    return groups;
 }

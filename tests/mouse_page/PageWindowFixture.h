@@ -20,6 +20,10 @@ protected:
     // The folder of the executable's resources ("<bin>\res").
     static std::filesystem::path BuiltResources();
     std::wstring DeviceFolder() const { return (m_root / "MouseA").wstring(); }
+    std::wstring SetIniPath() const { return (m_root / "Set.ini").wstring(); }
+    // The settings groups the page asked for since the last call (taken from
+    // the window's queue, so no run starts for them).
+    std::vector<int> TakeAsks();
     KeyBinding& Binding(int button, int profile = 0)
     {
         return page.m_config.keyMaps[static_cast<size_t>(profile)][MouseConfig::ButtonName(button)];
