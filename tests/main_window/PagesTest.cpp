@@ -1,0 +1,270 @@
+// The main window with its two pages and the simulated mouse: the mouse page
+// filled from the device, settings reaching the device, changes made with the
+// device's own buttons, and changed macros on their way to the device.
+#include "MainWindowFixture.h"
+
+#include "base/IniFile.h"
+#include "device/DeviceCommands.h"
+#include "device/DeviceSettings.h"
+#include "device/MacroStream.h"
+#include "macro/MacroData.h"
+#include "shell/PopPush.h"
+
+#include <thread>
+
+namespace main_window_test {
+namespace {
+
+using Link = SimulatedMouse::Link;
+
+constexpr int kKeyA = 4, kKeyB = 5;
+constexpr int kPress = 1, kRelease = 2;
+constexpr int kDpiButtonPosition = 7;   // K8: the DPI cycle button of the sample mouse
+constexpr int kMacroButton = 4;         // "btn_MouseKey_Click4", key slot 4
+
+class PagesTest : public MainWindowTest {
+protected:
+    CQENMainWnd& OpenWired()
+    {
+        mouse.Plug(Link::Wired, WiredDesc());
+        mouse.SetStatus(0, 80, 0);
+        Open();
+        EXPECT_TRUE(Page().WaitForApplyIdle(20000));
+        return *wnd;
+    }
+    MousePage& Page() { return wnd->m_mousePage; }
+    MouseConfig& Config() { return wnd->m_mousePage.m_config; }
+    bool Idle() { return Page().WaitForApplyIdle(20000); }
+    std::wstring Text(const std::wstring& name)
+    {
+        CControlUI* c = Control(name.c_str());
+        return c ? c->GetText().str() : L"<missing>";
+    }
+};
+
+TEST_F(PagesTest, WiredMouseFillsTheMousePageAndTakesItsProfile)
+{
+    mouse.SetActiveProfile(1);  // chosen on the mouse before the program starts
+    OpenWired();
+
+    // The start-up run took the device's profile and wrote it, id included.
+    EXPECT_EQ(Page().m_curProfile, 1);
+    EXPECT_EQ(dynamic_cast<CComboUI*>(Control(L"btn_Mouse_SelProfile"))->GetCurSel(), 1);
+    EXPECT_EQ(Page().m_adoptDeviceProfile, 0);
+    EXPECT_NE(Config().profileSyncIds[1], 0);
+    EXPECT_EQ(mouse.SyncId(1), Config().profileSyncIds[1]);
+    EXPECT_EQ(mouse.RateCode(1), ReportRateToDeviceCode(Config().adv[1].rateusbvalue));
+    EXPECT_FALSE(Visible(L"gif_vertical"));
+    EXPECT_FALSE(Visible(L"tranWnd"));
+
+    // The page shows the record: button functions and DPI stages.
+    const KeyBinding& left = Config().keyMaps[1].at(L"btn_MouseKey_Click0");
+    EXPECT_FALSE(left.text.empty());
+    EXPECT_EQ(Text(L"btn_MouseKey_Click0"), left.text);
+    const DpiSlot& first = Config().adv[1].slots[0];
+    EXPECT_EQ(Text(L"chk_MouseAdv_SelDPI0"), Page().GetGearText(first.gearIndex).GetData());
+    EXPECT_GT(Page().m_config.feature.DPI_GEAR_NUM, 0);
+}
+
+TEST_F(PagesTest, SettingsReachTheMouse)
+{
+    OpenWired();
+    const int p = Page().m_curProfile;
+
+    // A report rate asked for by the page.
+    Config().adv[p].rateusbvalue = 1;
+    ::SendMessageW(hwnd, WM_ApplySettings, kGroupReportRate, p);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(mouse.RateCode(), ReportRateToDeviceCode(1));
+
+    // Power settings from the settings window: it writes res\Set.ini, then tells.
+    SetSetting(L"Set", L"SleepTime", L"7");
+    ::SendMessageW(hwnd, WM_SleepTimeChanged, 7, 0);
+    SetSetting(L"Set", L"PDTime", L"12");
+    ::SendMessageW(hwnd, WM_PDTimeChanged, 12, 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(mouse.SleepSeconds(), 7 * 60);
+    EXPECT_EQ(mouse.PowerDownSeconds(), 12 * 60);
+    EXPECT_EQ(Page().m_sleepTimeDirty, 0);
+    EXPECT_EQ(Page().m_pdTimeDirty, 0);
+
+    // Without a device nothing is written.
+    mouse.ClearLog();
+    wnd->m_deviceOnline = 0;
+    Config().adv[p].rateusbvalue = 3;
+    ::SendMessageW(hwnd, WM_ApplySettings, kGroupReportRate, p);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(mouse.SetReports().empty());
+    EXPECT_EQ(mouse.RateCode(), ReportRateToDeviceCode(1));
+}
+
+TEST_F(PagesTest, DpiButtonOnTheMouseMovesTheStageAndShowsTheNotice)
+{
+    SetSetting(L"Set", L"DpiPopEn", L"1");
+    OpenWired();
+    const int p = Page().m_curProfile;
+    for (int s = 0; s < 4; ++s)
+        Config().adv[p].slots[static_cast<size_t>(s)].enabled = 1;
+    ASSERT_EQ(Config().keyMaps[static_cast<size_t>(p)].at(L"btn_MouseKey_Click7").code, 6);
+
+    // The button goes down and up; the release carries the new stage.
+    SimulatedMouse::InputReport report;
+    report.dpiStage = 3;
+    report.buttons = 1u << kDpiButtonPosition;
+    mouse.EmitInput(Link::Wired, report);
+    report.buttons = 0;
+    mouse.EmitInput(Link::Wired, report);
+
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return Config().adv[p].cruseldpi == 2; }));
+    CStdPtrArray* options = wnd->m_pm.GetOptionGroup(L"MouseDPIOption");
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(static_cast<COptionUI*>(options->GetAt(2))->IsSelected());
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return wnd->m_popPush->IsShown(); }));
+    const int gear = Config().adv[p].slots[2].gearIndex;
+    EXPECT_EQ(wnd->m_dpiToast.level, 3);
+    EXPECT_EQ(wnd->m_dpiToast.sliderValue, gear);
+    EXPECT_EQ(wnd->m_dpiToast.dpiText, Page().GetGearText(gear));
+    EXPECT_EQ(wnd->m_dpiToast.devName, CDuiString(wnd->m_findDev.devices[0].UITextName.c_str()));
+    EXPECT_EQ(wnd->m_popPush->m_dpiCaption, CDuiString(L"Current DPI"));
+    EXPECT_EQ(wnd->m_popPush->m_modeCaption, CDuiString((L"Profile " + std::to_wstring(p + 1)).c_str()));
+}
+
+TEST_F(PagesTest, DeviceButtonMessagesChangeThePageOnlyAsTheyShould)
+{
+    OpenWired();
+    const int p = Page().m_curProfile;
+    KeyBinding& rateKey = Config().keyMaps[static_cast<size_t>(p)].at(L"btn_MouseKey_Click3");
+    const int before = Config().adv[p].rateusbvalue == 2 ? 1 : 2;
+    Config().adv[p].rateusbvalue = before;
+
+    // A rate button: only with the report-rate function, only for a known bit.
+    const struct {
+        int code;
+        int bit;
+        int rate;
+    } rates[] = {{4, 2, before}, {10, 3, before}, {10, 2, 2}, {10, 8, 0}};
+    for (const auto& c : rates) {
+        rateKey.code = c.code;
+        ::SendMessageW(hwnd, WM_DeviceReportRate, (3u << 8) | static_cast<WPARAM>(c.bit), 0);
+        EXPECT_EQ(Config().adv[p].rateusbvalue, c.rate) << c.code << " " << c.bit;
+    }
+
+    // A lighting code no mode carries selects mode 0 (the reader that saw the
+    // button read the maps).
+    wnd->LoadKeyLedMaps(L"./res/MouseSkev/MouseA");
+    ::SendMessageW(hwnd, WM_DeviceLedMode, (8u << 8) | 130, 0);
+    EXPECT_EQ(Config().led[p][0].curselmode, 1);
+    ::SendMessageW(hwnd, WM_DeviceLedMode, (8u << 8) | 77, 0);
+    EXPECT_EQ(Config().led[p][0].curselmode, 0);
+
+    // A stage outside the slots changes nothing; no notice unless wanted.
+    const int stage = Config().adv[p].cruseldpi;
+    ::SendMessageW(hwnd, WM_DeviceDpiStage, (7u << 8) | 0, 0);
+    ::SendMessageW(hwnd, WM_DeviceDpiStage, (7u << 8) | 9, 0);
+    EXPECT_EQ(Config().adv[p].cruseldpi, stage);
+    EXPECT_FALSE(wnd->m_popPush->IsShown());
+
+    // Profile byte 3 counts as profile 0, and the device gets a full run.
+    mouse.ClearLog();
+    ::SendMessageW(hwnd, WM_DeviceProfile, (9u << 8) | 3, 0);
+    EXPECT_EQ(Page().m_curProfile, 0);
+    EXPECT_EQ(Config().curporfile, 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(mouse.SetReports().empty());
+}
+
+// A changed bound macro goes to the mouse with its button as a keys-only run;
+// the page's mark of unsent changes clears only when the run was taken.
+TEST_F(PagesTest, ChangedBoundMacroGoesToTheMouse)
+{
+    OpenWired();
+    MacroPage& macros = wnd->m_macroPage;
+    MacroRecord macro;
+    macro.guid = L"00000000-0000-0000-0000-00000000AB01";
+    macro.name = L"Combo";
+    macro.data.macRpt = 1;
+    for (const auto& [code, state] : {std::pair{kKeyA, kPress}, {kKeyA, kRelease}, {kKeyB, kPress}, {kKeyB, kRelease}}) {
+        macro.data.macVal[macro.data.num] = static_cast<uint8_t>(code);
+        macro.data.macSta[macro.data.num] = static_cast<uint8_t>(state);
+        macro.data.macDly[macro.data.num] = 30;
+        ++macro.data.num;
+    }
+    macro.bindKeysInfo[L"MouseA"].push_back({L"MouseProfile1", L"Forward"});
+    macro.bindKeys = 1;
+    macros.m_store.m_groups = {MacroGroup(L"00000000-0000-0000-0000-00000000AB00", L"Games", {macro})};
+    macros.m_store.RebuildMacroJson();
+    macros.BuildGroupTree();
+    const int p = Page().m_curProfile;
+    KeyBinding& binding = Config().keyMaps[static_cast<size_t>(p)].at(MouseConfig::ButtonName(kMacroButton));
+    binding.code = kFirstMacroCode;
+    binding.grpGuid = macros.m_store.m_groups[0].guid;
+    binding.macGuid = macro.guid;
+    // The last step is deleted on the page.
+    macros.m_store.m_groups[0].macros[0].data.num = 3;
+    macros.m_bindingsDirty = 1;
+
+    // No device: the change stays marked and nothing is written.
+    mouse.ClearLog();
+    wnd->m_deviceOnline = 0;
+    ::SendMessageW(hwnd, WM_MacroToDevice, 0, 0);
+    EXPECT_EQ(macros.m_bindingsDirty, 1);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(mouse.SetReports().empty());
+
+    // With the device: sent as a keys-only run; the profile gets a new id.
+    wnd->m_deviceOnline = 1;
+    const uint16_t oldId = Config().profileSyncIds[p];
+    ::SendMessageW(hwnd, WM_MacroToDevice, 0, 0);
+    EXPECT_EQ(macros.m_bindingsDirty, 0);
+    EXPECT_EQ(wnd->m_applyProgressMode, 1);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Page().m_keysOnly, 0);
+    EXPECT_NE(Config().profileSyncIds[p], oldId);
+    EXPECT_EQ(mouse.SyncId(p), Config().profileSyncIds[p]);
+    EXPECT_EQ(mouse.KeyEncoding(0, kMacroButton, p)[2], kMacroButton);
+    const std::vector<uint8_t> slot = mouse.MacroSlot(kMacroButton, p);
+    EXPECT_EQ(DecodeMacroStream(slot.data(), slot.size()).num, 3);
+}
+
+// Hiding waits for a run that is under way, so the saved files hold its outcome.
+TEST_F(PagesTest, HidingWaitsForTheRunningApply)
+{
+    OpenWired();
+    const int p = Page().m_curProfile;
+    Page().m_forceWrite = 1;
+    ::SendMessageW(hwnd, WM_ApplySettings, ApplySettingsWParam(kGroupPower, true), p);
+    ASSERT_TRUE(Page().ApplyRunning());
+    wnd->HideToTray();
+    EXPECT_FALSE(Page().ApplyRunning());
+    EXPECT_FALSE(::IsWindowVisible(hwnd));
+    const int saved = IniFile(harness.ProgramFolder() + L"\\res\\MouseSkev\\MouseA\\Config\\DeviceFeature.ini")
+                          .Number(L"RANDOM", (L"Profile" + std::to_wstring(p)).c_str());
+    EXPECT_EQ(saved, mouse.SyncId(p));
+    EXPECT_EQ(saved, Config().profileSyncIds[p]);
+}
+
+TEST_F(PagesTest, ReadersAskTheWindowForTheBindings)
+{
+    OpenWired();
+    const int p = Page().m_curProfile;
+    Config().keyMaps[static_cast<size_t>(p)].at(L"btn_MouseKey_Click2").code = 17;
+    Config().adv[p].slots[5].enabled = 0;
+    Config().adv[p].slots[1].enabled = 1;
+
+    ReaderBindings fromReader;
+    bool done = false;
+    std::thread reader([&] {
+        fromReader = wnd->CurrentBindings();
+        done = true;
+    });
+    EXPECT_TRUE(UITestDriver::PumpUntil([&] { return done; }));
+    reader.join();
+    EXPECT_EQ(fromReader.functionCodes.at(2), 17);
+    EXPECT_EQ(fromReader.functionCodes.size(), Config().keyMaps[static_cast<size_t>(p)].size());
+    ASSERT_EQ(fromReader.dpiSlotEnabled.size(), 8u);
+    EXPECT_EQ(fromReader.dpiSlotEnabled[5], 0);
+    EXPECT_EQ(fromReader.dpiSlotEnabled[1], 1);
+}
+
+}  // namespace
+}  // namespace main_window_test
