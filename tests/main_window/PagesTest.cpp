@@ -57,7 +57,10 @@ TEST_F(PagesTest, WiredMouseFillsTheMousePageAndTakesItsProfile)
     EXPECT_FALSE(Visible(L"gif_vertical"));
     EXPECT_FALSE(Visible(L"tranWnd"));
 
-    // The page shows the record: button functions and DPI stages.
+    // The page shows the record: button functions and DPI stages, placed by
+    // the skin's position layouts (a missing one would have asked a box).
+    EXPECT_TRUE(harness.ModalBoxes().empty());
+    EXPECT_TRUE(Visible(L"btn_MouseKey_Click0"));
     const KeyBinding& left = Config().keyMaps[1].at(L"btn_MouseKey_Click0");
     EXPECT_FALSE(left.text.empty());
     EXPECT_EQ(Text(L"btn_MouseKey_Click0"), left.text);
