@@ -67,8 +67,7 @@ LRESULT CQENMainWnd::OnDeviceConfig(WPARAM wParam, LPARAM lParam, bool&)
         if (m_popPush)
             m_popPush->SetDpiSliderMax(MouseDpiGearCount());
     } else if (lParam == 2) {
-        m_mousePage.SaveConfig();
-        m_macroPage.m_store.SaveMacroConfig();
+        m_mousePage.SaveConfigAndMacros();
     }
     return 0;
 }

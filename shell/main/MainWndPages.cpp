@@ -231,6 +231,7 @@ void CQENMainWnd::MouseOpenOnlyOnePage()
 
 void CQENMainWnd::MouseResolveAndRefreshKeys()
 {
+    m_mousePage.ResolveMacroBindings();
     m_mousePage.RefreshKeyTexts();
 }
 
