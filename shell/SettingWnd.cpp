@@ -5,14 +5,11 @@
 #include "shell/SettingsFile.h"
 #include "base/WindowMessages.h"
 
+#include "device/DeviceCommands.h"
 #include "device/HidMailbox.h"
 
 
 namespace {
-
-// Command 2 (device settings), sub-command 7: the charge count.
-constexpr uint8_t kDeviceSettingsCommand = 2;
-constexpr uint8_t kChargeCountSubCommand = 7;
 
 CDuiString Decimal(int value)
 {
@@ -171,8 +168,8 @@ void Setting::TakeChargeCount()
         HidExchangeGuard exchange(HidExchangeLock());
         m_chargeCount = g_HidMailbox.chargeCount;
         if (!PageBusy()) {
-            g_HidMailbox.command = kDeviceSettingsCommand;
-            g_HidMailbox.subCommand = kChargeCountSubCommand;
+            g_HidMailbox.command = kCmdSettings;
+            g_HidMailbox.subCommand = kSettingChargeCount;
         }
     }
     m_chargeText = Decimal(m_chargeCount);

@@ -8,6 +8,7 @@
 #include "device/HidBackend.h"
 #include "shell/BridgeProcess.h"
 #include "shell/LayoutPaintManager.h"
+#include "shell/SettingWnd.h"
 #include "shell/ShellEnv.h"
 #include "shell/Startup.h"
 #include "shell/VerticalLayoutEx.h"
@@ -119,10 +120,16 @@ void CQENMainWnd::OnWindowInit()
     ReadCloseChoice();
 }
 
+// Start with Windows as the settings file says: the Run value is written anew
+// (it follows the program when it moved) or removed. The settings window owns
+// the value; a window-less one does the writing.
 void CQENMainWnd::ApplyAutoStart()
 {
-    // The settings window owns the Run value; until it lands the value is only
-    // removed when automatic start is off (on creation).
+    const IniFile settings(m_setIniPath);
+    Setting setting;
+    setting.m_autoOpen = settings.Number(L"Set", L"AutomaticallyOpenEn");
+    setting.m_autoHide = settings.Number(L"Set", L"AutomaticallyHideEn");
+    setting.SetAutoStart(setting.m_autoOpen != 0, settings.Text(L"Set", L"SoftName"));
 }
 
 void CQENMainWnd::ReadSkinFolders()

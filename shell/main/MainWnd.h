@@ -35,6 +35,8 @@
 #include <set>
 #include <string>
 
+class CCloseWnd;
+
 class CQENMainWnd : public WindowImplBase, public InputEventHost, public LanguageHost {
 public:
     explicit CQENMainWnd(std::wstring cmdLine = {});
@@ -102,6 +104,10 @@ public:
     void OpenSettingWindow();   // "btn_set"
     void OnCloseButtonClick();  // "btn_close": hide, exit or ask, per the close choice
     void OpenVersionWindow();   // "modal_popwnd_btn"
+    // The settings window goes (the device went); the control texts come back here.
+    void CloseSettingWindow();
+    CCloseWnd* m_closeWnd = nullptr;  // the open close dialog; cleared when it ends
+    HWND m_settingWnd = nullptr;      // the open settings window
 
     // --- Bridge process (MainWndBridge.cpp) ------------------------------------------
     void StartBridgeProcess();
@@ -198,6 +204,13 @@ private:
     // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
     LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam, bool& handled);
     void SaveConfigWhenIdle();
+    // --- Dialogs (MainWndDialogs.cpp) ---
+    LRESULT OnSettingClosed(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnSetCloseConfig(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnCloseWndClosed(WPARAM wParam, LPARAM lParam, bool& handled);
+    void SetSettingMaskVisible(bool visible);
+    void ReloadControlTexts();
 
     // --- Page messages (MainWndPageMessages.cpp) ------------------------------------------------
     LRESULT OnApplySettings(WPARAM wParam, LPARAM lParam, bool& handled);
@@ -286,6 +299,9 @@ private:
     void PagesReloadSkin(const std::wstring& resPath);
     void MacroStopRecording();
     void MacroForceStopRecording();
+    // --- Dialogs ---
+    int MouseChip();                  // the sensor chip of the mouse page's configuration
+    bool MouseProfileChangePending();
 
     // The macro tab's rules of the window-system messages (the decisions are
     // the macro page's own).

@@ -95,6 +95,7 @@ void CQENMainWnd::ShowOfflineState()
         MouseApplyPositionLayouts(MouseDeviceFolder());
     if (m_hidden == 0) {
         ClosePopupsOfDevice();
+        CloseSettingWindow();
         if (MouseOnlyOnePage()) {
             SetVisible(m_pm, L"btn_Mac", true);
             if (auto* nav = Find<COptionUI>(m_pm, L"btn_Null")) {

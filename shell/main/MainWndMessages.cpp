@@ -50,6 +50,11 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_Recording_KeyUp, &CQENMainWnd::OnRecordingTab},
     {WM_MacroToDevice, &CQENMainWnd::OnMacroToDevice},
     {WM_SyncDevice, &CQENMainWnd::OnSyncDevice},
+    // --- Dialogs: settings window and close dialog (dlg: MainWndDialogs.cpp) ---
+    {WM_SettingClosed, &CQENMainWnd::OnSettingClosed},
+    {WM_SetCloseConfig, &CQENMainWnd::OnSetCloseConfig},
+    {WM_CloseConfirmed, &CQENMainWnd::OnCloseConfirmed},
+    {WM_CloseWndClosed, &CQENMainWnd::OnCloseWndClosed},
 };
 
 LRESULT CQENMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)

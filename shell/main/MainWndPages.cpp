@@ -354,3 +354,15 @@ void CQENMainWnd::MacroOnRecordingKey(UINT message, WPARAM wParam, LPARAM lParam
 {
     m_macroPage.OnRecordingKey(message, wParam, lParam);
 }
+
+// --- dialogs ---
+
+int CQENMainWnd::MouseChip()
+{
+    return m_mousePage.m_config.chip;
+}
+
+bool CQENMainWnd::MouseProfileChangePending()
+{
+    return m_mousePage.m_profileChangePending != 0;
+}

@@ -7,6 +7,7 @@
 #include "shell/ShellOpen.h"
 #include "base/WindowMessages.h"
 
+#include "device/DeviceCommands.h"
 #include "device/HidMailbox.h"
 
 #include "RecordingOwner.h"
@@ -124,8 +125,8 @@ TEST_F(SettingWndTest, ShowsTheStoredSettings)
     EXPECT_FALSE(Selected(s, L"RemindAgain"));
     EXPECT_FALSE(Visible(s, L"setting_red_point"));
     EXPECT_EQ(Text(s, L"ChargeCntLabel"), L"42");
-    EXPECT_EQ(g_HidMailbox.command, 2);
-    EXPECT_EQ(g_HidMailbox.subCommand, 7);
+    EXPECT_EQ(g_HidMailbox.command, kCmdSettings);
+    EXPECT_EQ(g_HidMailbox.subCommand, kSettingChargeCount);
     EXPECT_TRUE(owner.messages.empty());  // opening tells the owner nothing
     EXPECT_EQ(Stored(L"SleepTime"), 75);  // nor writes anything
     // The window's texts come from its own list.
