@@ -36,28 +36,6 @@ int LimitToRange(int value, int minimum, int maximum)
     return value;
 }
 
-int LeadingNumber(const std::wstring& text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
-        negative = text[i++] == L'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        if (value <= INT_MAX)  // further digits cannot bring it back into range
-            value = value * 10 + (text[i] - L'0');
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 namespace {
 
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix)

@@ -25,11 +25,6 @@ constexpr int kMaxSleepMinutes = 60;
 // gives the minimum).
 int LimitToRange(int value, int minimum, int maximum);
 
-// The decimal number a typed text starts with (after blanks, with an
-// optional sign); 0 when it starts with none. Values beyond the int range
-// stop at its ends.
-int LeadingNumber(const std::wstring& text);
-
 // True for an address the shell may open: "http://" or "https://" in any
 // letter case, followed by a host, with no blanks or control characters.
 bool IsWebAddress(const std::wstring& target);

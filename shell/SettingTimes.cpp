@@ -3,6 +3,7 @@
 #include "shell/SettingWnd.h"
 
 #include "shell/SettingRules.h"
+#include "base/IniFile.h"
 #include "base/WindowMessages.h"
 
 #include <climits>
@@ -71,7 +72,7 @@ void Setting::OnTimeEdit(TNotifyUI& msg)
         CControlUI* edit = Find(row.edit);
         if (!edit || msg.pSender != edit)
             continue;
-        const int minutes = LimitChange(row, LeadingNumber(edit->GetText().str()));
+        const int minutes = LimitChange(row, LeadingInt(edit->GetText().str()));
         this->*row.minutes = minutes;
         ShowTime(row, minutes);
         WriteSetting(row.key, minutes);

@@ -210,7 +210,6 @@ private:
     LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnCloseWndClosed(WPARAM wParam, LPARAM lParam, bool& handled);
     void SetSettingMaskVisible(bool visible);
-    void ReloadControlTexts();
 
     // --- Page messages (MainWndPageMessages.cpp) ------------------------------------------------
     LRESULT OnApplySettings(WPARAM wParam, LPARAM lParam, bool& handled);

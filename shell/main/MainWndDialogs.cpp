@@ -23,13 +23,6 @@ void CQENMainWnd::SetSettingMaskVisible(bool visible)
         mask->SetVisible(visible);
 }
 
-// The control texts come from this window again (a dialog had taken them).
-void CQENMainWnd::ReloadControlTexts()
-{
-    CResourceManager::GetInstance()->SetTextQueryInterface(&m_language);
-    CResourceManager::GetInstance()->ReloadText();
-}
-
 // --- Settings window ------------------------------------------------------------
 
 void CQENMainWnd::OpenSettingWindow()

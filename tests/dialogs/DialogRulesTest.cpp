@@ -1,5 +1,6 @@
 // Decisions of the dialogs that need no window.
 #include "shell/SettingRules.h"
+#include "base/IniFile.h"
 #include "shell/VersionFiles.h"
 
 #include "support/TempFolder.h"
@@ -40,7 +41,7 @@ TEST(TimeValues, TypedTextsAndLimits)
     } typed[] = {{L"0", 0}, {L"75", 75}, {L" 12abc", 12}, {L"", 0}, {L"abc", 0}, {L"-5", -5},
                  {L"99999999999999", INT_MAX}, {L"-99999999999999", INT_MIN}};
     for (const Case& c : typed)
-        EXPECT_EQ(LeadingNumber(c.text), c.number) << c.text;
+        EXPECT_EQ(LeadingInt(c.text), c.number) << c.text;  // how typed times are read
 
     EXPECT_EQ(LimitToRange(0, kMinSleepMinutes, kMaxSleepMinutes), 1);
     EXPECT_EQ(LimitToRange(75, kMinSleepMinutes, kMaxSleepMinutes), 60);
