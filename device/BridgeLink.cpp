@@ -1,12 +1,12 @@
 // zmq.hpp first: it brings winsock2.h, which must come before windows.h.
 #include "device/BridgeSockets.h"
+#include "device/BridgeConnection.h"
 #include "device/HidTransport.h"
 
 #include "device/BridgeLink.h"
 #include "base/JsonGuard.h"
 #include "base/StringHelpers.h"
 #include "base/Trace.h"
-#include "device/BridgePeerCheck.h"
 #include "base/WindowMessages.h"
 
 #include <nlohmann/json.hpp>
@@ -39,8 +39,8 @@ constexpr int kRegistrationOperation = 1;
 constexpr int kSuccess = 200;
 constexpr int kFailure = 500;
 constexpr int kDisconnected = 2;
-// Frames above this size are refused by the sockets (the peer is dropped).
-constexpr int64_t kMaxFrameSize = 64 * 1024;
+// Messages above this size are dropped when they arrive; the link stays up.
+constexpr size_t kMaxFrameSize = 64 * 1024;
 // Publications handled in one listener turn at most, so that a flood cannot
 // hold the turn (and the stop) for good.
 constexpr size_t kMaxMessagesPerTurn = 256;
@@ -51,7 +51,6 @@ constexpr std::chrono::milliseconds kStopCheckSlice{50};
 std::mutex g_settingsLock;
 BridgeLinkSettings g_settings;
 
-std::atomic<DWORD> g_trustedProcess{0};
 std::atomic<bool> g_stopRequested{false};
 bool g_shutDown = false;          // contexts terminated; under g_BridgeExchangeLock
 
@@ -85,37 +84,73 @@ BridgeLinkSettings CurrentSettings()
     return g_settings;
 }
 
-bool PeerTrusted(const BridgeLinkSettings& settings, uint16_t port)
-{
-    const DWORD trusted = g_trustedProcess.load();
-    if (trusted == 0)
-        return false;
-    const std::vector<DWORD> owners = settings.listenerProcessIds
-                                          ? settings.listenerProcessIds(port)
-                                          : LoopbackListenerProcessIds(port);
-    return AllListenersAre(owners, trusted);
-}
+// The connections of the two sockets: the request socket's under
+// g_BridgeExchangeLock, the subscribe socket's on the listener thread (and
+// while it does not run, under the same lock).
+SocketWatch g_requestWatch;
+SocketWatch g_statusWatch;
+PeerTrust g_requestTrust;
+PeerTrust g_statusTrust;
 
 std::string Endpoint(uint16_t port)
 {
     return "tcp://127.0.0.1:" + std::to_string(port);
 }
 
-void PrepareSocket(zmq::socket_t& socket)
+void PrepareSocket(zmq::socket_t& socket, const BridgeLinkSettings& settings)
 {
     socket.set(zmq::sockopt::linger, 0);
-    socket.set(zmq::sockopt::maxmsgsize, kMaxFrameSize);
+    socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
+}
+
+// A fresh socket of `type` in place of `socket`, watched, connected to
+// `port`; the peer behind it is checked again.
+void RenewSocket(zmq::socket_t& socket, zmq::context_t& context, zmq::socket_type type, SocketWatch& watch,
+                 PeerTrust& trust, const BridgeLinkSettings& settings, uint16_t port)
+{
+    socket.close();
+    socket = zmq::socket_t(context, type);
+    PrepareSocket(socket, settings);
+    watch.Watch(context, socket);
+    trust.Forget();
+    socket.connect(Endpoint(port));
 }
 
 // Under g_BridgeExchangeLock: a fresh request socket connected to the bridge.
-// Used after an exchange that got no reply, so that the socket's
-// request-reply order starts over.
+// Used after an exchange that got no reply or lost its connection, so that
+// the socket's request-reply order starts over.
 void RenewRequestSocket(const BridgeLinkSettings& settings)
 {
-    g_BridgeRequestSocket.close();
-    g_BridgeRequestSocket = zmq::socket_t(*g_BridgeRequestContext, zmq::socket_type::req);
-    PrepareSocket(g_BridgeRequestSocket);
-    g_BridgeRequestSocket.connect(Endpoint(settings.requestPort));
+    RenewSocket(g_BridgeRequestSocket, *g_BridgeRequestContext, zmq::socket_type::req, g_requestWatch, g_requestTrust,
+                settings, settings.requestPort);
+}
+
+// On the listener thread (or before it runs): a fresh subscribe socket, so
+// that a subscription the library lost is made again.
+void RenewSubscribeSocket(const BridgeLinkSettings& settings)
+{
+    RenewSocket(g_BridgeSubscribeSocket, *g_BridgeSubscribeContext, zmq::socket_type::sub, g_statusWatch,
+                g_statusTrust, settings, settings.statusPort);
+    g_BridgeSubscribeSocket.set(zmq::sockopt::subscribe, kTopic);
+}
+
+// Takes a whole message (every frame) once its first frame is waiting; its
+// first frame, or nothing when the message is larger than a bridge message
+// can be.
+std::optional<std::string> TakeFirstFrame(zmq::socket_t& socket, bool& received)
+{
+    received = false;
+    zmq::message_t frame;
+    if (!socket.recv(frame, zmq::recv_flags::dontwait))
+        return std::nullopt;
+    received = true;
+    std::optional<std::string> first;
+    if (frame.size() <= kMaxFrameSize)
+        first = frame.to_string();
+    zmq::message_t rest;
+    while (frame.more() && socket.recv(rest, zmq::recv_flags::none))
+        frame.swap(rest);
+    return first;
 }
 
 // The string or null value `key` of a bridge message, bounded in length;
@@ -133,13 +168,22 @@ std::optional<std::string> DataText(const json& message, const char* key)
     return text;
 }
 
+// Codes are whole numbers: 2.5 is no code.
 std::optional<int32_t> IntegerValue(const json& value)
 {
-    if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)
-        return static_cast<int32_t>(value.get<int64_t>());
-    if (value.is_number_unsigned() && value.get<uint64_t>() <= INT32_MAX)
-        return static_cast<int32_t>(value.get<uint64_t>());
-    return std::nullopt;
+    return value.is_number_float() ? std::nullopt : JsonToInt32(value);
+}
+
+// Under g_BridgeExchangeLock: what happened to the request socket's
+// connection since the last look. A new connection is checked again; a lost
+// one gets a fresh socket.
+void FollowRequestConnection(const BridgeLinkSettings& settings)
+{
+    const SocketWatch::Events events = g_requestWatch.Take();
+    if (events.connected)
+        g_requestTrust.Forget();
+    if (events.lost)
+        RenewRequestSocket(settings);
 }
 
 // One request and its reply on the request socket, under the exchange lock.
@@ -152,11 +196,12 @@ std::optional<std::string> Exchange(const std::string& request)
         Trace("bridge: request socket is not open\n");
         return std::nullopt;
     }
-    if (!PeerTrusted(settings, settings.requestPort)) {
-        Trace("bridge: the request port is not held by the bridge process; nothing sent\n");
-        return std::nullopt;
-    }
     try {
+        FollowRequestConnection(settings);
+        if (!g_requestTrust.Trusted(settings, settings.requestPort)) {
+            Trace("bridge: the request port is not held by the bridge process; nothing sent\n");
+            return std::nullopt;
+        }
         if (!g_BridgeRequestSocket.send(zmq::buffer(request), zmq::send_flags::dontwait)) {
             Trace("bridge: request could not be queued\n");
             RenewRequestSocket(settings);
@@ -174,13 +219,28 @@ std::optional<std::string> Exchange(const std::string& request)
                 RenewRequestSocket(settings);
                 return std::nullopt;
             }
-            zmq_pollitem_t item{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0};
+            zmq_pollitem_t items[] = {{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0},
+                                      {g_requestWatch.Handle(), 0, ZMQ_POLLIN, 0}};
             const long slice = static_cast<long>(std::min(left, kStopCheckSlice).count());
-            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) > 0) {
-                zmq::message_t reply;
-                if (g_BridgeRequestSocket.recv(reply, zmq::recv_flags::dontwait))
-                    return reply.to_string();
+            if (zmq::poll(items, 2, std::chrono::milliseconds(slice)) <= 0)
+                continue;
+            // A reply of several frames is taken whole; its first frame counts.
+            bool received = false;
+            std::optional<std::string> reply = TakeFirstFrame(g_BridgeRequestSocket, received);
+            if (received) {
+                if (!reply)
+                    Trace("bridge: reply too large; dropped\n");
+                return reply;
             }
+            const SocketWatch::Events events = g_requestWatch.Take();
+            if (events.lost) {
+                // The request went with the connection: no reply can come.
+                Trace("bridge: connection lost during the exchange\n");
+                RenewRequestSocket(settings);
+                return std::nullopt;
+            }
+            if (events.connected)
+                g_requestTrust.Forget();
         }
     } catch (const zmq::error_t& error) {
         Trace(std::string("bridge: ") + error.what() + "\n");
@@ -262,6 +322,11 @@ ReplyOutcome InterpretReply(const std::string& text)
 void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSeen,
                        Clock::time_point& lastHeartbeat)
 {
+    if (frame.size() > kMaxFrameSize) {
+        Trace("bridge: publication too large; dropped\n");
+        ++g_droppedMalformed;
+        return;
+    }
     json message;
     std::string parseError;
     if (!ParseJsonGuarded(frame, message, parseError)) {
@@ -300,47 +365,77 @@ void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSee
         TakeBridgeStatusText(copy);
 }
 
+// On the listener thread: what happened to the subscribe socket's connection.
+// A new connection is checked again; a lost one gets a fresh socket and
+// subscription, so that the link never stays deaf after a broken connection.
+void FollowStatusConnection(const BridgeLinkSettings& settings)
+{
+    const SocketWatch::Events events = g_statusWatch.Take();
+    if (events.connected)
+        g_statusTrust.Forget();
+    if (events.lost) {
+        Trace("bridge: status connection lost; subscribing anew\n");
+        RenewSubscribeSocket(settings);
+    }
+}
+
+struct HeartbeatState {
+    Clock::time_point last = Clock::now();
+    bool seen = false;
+};
+
+// Every message waiting, each one whole; the number of trusted ones taken.
+size_t TakePublications(HWND window, const BridgeLinkSettings& settings, bool& wasTrusted, HeartbeatState& heartbeat)
+{
+    const bool trusted = g_statusTrust.Trusted(settings, settings.statusPort);
+    if (!trusted && wasTrusted)
+        Trace("bridge: the status port is not held by the bridge process; publications dropped\n");
+    wasTrusted = trusted;
+    const auto waiting = ReceiveWaitingMessages(g_BridgeSubscribeSocket, kMaxMessagesPerTurn);
+    if (!trusted) {
+        // An untrusted peer's traffic neither counts nor holds off the
+        // heartbeat check.
+        g_droppedUntrusted += waiting.size();
+        return 0;
+    }
+    for (const std::vector<std::string>& frames : waiting) {
+        // The first frame is the topic; the JSON bodies follow it.
+        for (size_t i = 1; i < frames.size(); ++i)
+            HandlePublication(window, frames[i], heartbeat.seen, heartbeat.last);
+    }
+    return waiting.size();
+}
+
 void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
 {
-    Clock::time_point lastHeartbeat = Clock::now();
-    bool heartbeatSeen = false;
+    HeartbeatState heartbeat;
     bool wasTrusted = true;
     while (!g_stopRequested) {
-        zmq_pollitem_t item{g_BridgeSubscribeSocket.handle(), 0, ZMQ_POLLIN, 0};
+        zmq_pollitem_t items[] = {{g_BridgeSubscribeSocket.handle(), 0, ZMQ_POLLIN, 0},
+                                  {g_statusWatch.Handle(), 0, ZMQ_POLLIN, 0}};
         size_t messages = 0;
-        if (zmq::poll(&item, 1, settings.listenerTurn) > 0) {
-            // Every message waiting is taken in this turn, each one whole.
-            const bool trusted = PeerTrusted(settings, settings.statusPort);
-            if (!trusted && wasTrusted)
-                Trace("bridge: the status port is not held by the bridge process; publications dropped\n");
-            wasTrusted = trusted;
-            const auto waiting = ReceiveWaitingMessages(g_BridgeSubscribeSocket, kMaxMessagesPerTurn);
-            if (!trusted) {
-                // An untrusted peer's traffic neither counts nor holds off the
-                // heartbeat check.
-                g_droppedUntrusted += waiting.size();
-            } else {
-                messages = waiting.size();
-                for (const std::vector<std::string>& frames : waiting) {
-                    // The first frame is the topic; the JSON bodies follow it.
-                    for (size_t i = 1; i < frames.size(); ++i)
-                        HandlePublication(window, frames[i], heartbeatSeen, lastHeartbeat);
-                }
-            }
+        if (zmq::poll(items, 2, settings.listenerTurn) > 0) {
+            FollowStatusConnection(settings);
+            messages = TakePublications(window, settings, wasTrusted, heartbeat);
         }
-        if (messages == 0 && heartbeatSeen && Clock::now() - lastHeartbeat > settings.heartbeatTimeout) {
-            heartbeatSeen = false;
+        if (messages == 0 && heartbeat.seen && Clock::now() - heartbeat.last > settings.heartbeatTimeout) {
+            heartbeat.seen = false;
             PostMessageW(window, WM_BridgeStatus, 0, kDisconnected);
         }
         ++g_turns;
     }
 }
 
-// Under g_BridgeExchangeLock: closes both sockets (the listener has ended).
+// Under g_BridgeExchangeLock: closes both sockets and their watches (the
+// listener has ended).
 void CloseSockets()
 {
     g_BridgeRequestSocket.close();
     g_BridgeSubscribeSocket.close();
+    g_requestWatch.Close();
+    g_statusWatch.Close();
+    g_requestTrust.Forget();
+    g_statusTrust.Forget();
 }
 
 void JoinListener()
@@ -350,20 +445,16 @@ void JoinListener()
         g_listener.join();
 }
 
-// Under g_BridgeExchangeLock: the contexts and both sockets, made when
-// missing. The first time, the link's shutdown is registered to run at
-// process exit, before the globals made earlier are destroyed.
-void OpenSockets()
+// Under g_BridgeExchangeLock: the contexts, made when missing. The first
+// time, the link's shutdown is registered to run at process exit, before the
+// globals made earlier are destroyed.
+void OpenContexts()
 {
     if (!g_BridgeRequestContext) {
         g_BridgeRequestContext.emplace();
         g_BridgeSubscribeContext.emplace();
         std::atexit([] { ShutdownBridgeLink(); });
     }
-    if (!g_BridgeRequestSocket)
-        g_BridgeRequestSocket = zmq::socket_t(*g_BridgeRequestContext, zmq::socket_type::req);
-    if (!g_BridgeSubscribeSocket)
-        g_BridgeSubscribeSocket = zmq::socket_t(*g_BridgeSubscribeContext, zmq::socket_type::sub);
 }
 
 } // namespace
@@ -380,11 +471,6 @@ std::vector<std::vector<std::string>> ReceiveWaitingMessages(zmq::socket_t& sock
             frames.push_back(frame.to_string());
     }
     return messages;
-}
-
-void SetTrustedBridgeProcess(DWORD processId)
-{
-    g_trustedProcess = processId;
 }
 
 void BridgeListenerThread(HWND window)
@@ -412,11 +498,9 @@ bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings)
             return false;
         g_stopRequested = false;
         try {
-            OpenSockets();
-            PrepareSocket(g_BridgeSubscribeSocket);
+            OpenContexts();
             RenewRequestSocket(settings);
-            g_BridgeSubscribeSocket.connect(Endpoint(settings.statusPort));
-            g_BridgeSubscribeSocket.set(zmq::sockopt::subscribe, kTopic);
+            RenewSubscribeSocket(settings);
         } catch (const zmq::error_t& error) {
             Trace(std::string("bridge: cannot connect: ") + error.what() + "\n");
             CloseSockets();

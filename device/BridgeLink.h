@@ -14,7 +14,13 @@
 // A bridge is trusted only while every listening socket on its loopback ports
 // belongs to the bridge process the application started
 // (SetTrustedBridgeProcess); until then no report leaves and no status is
-// taken.
+// taken. The owner of a port is looked up once per connection: again after
+// a connection is made or lost, when another process is trusted, and when
+// the trusted process ends.
+//
+// A message too large for a bridge message is dropped and the link stays up;
+// a connection the sockets drop anyway is made anew, and an exchange whose
+// connection is lost fails at once.
 //
 // The main window's part:
 //   on creation, after starting the bridge with its process handle:
@@ -44,6 +50,10 @@ struct BridgeLinkSettings {
     std::chrono::milliseconds heartbeatTimeout{3000};
     // The listener waits at most this long for a publication in each turn.
     std::chrono::milliseconds listenerTurn{100};
+    // The sockets refuse a message larger than this many bytes by dropping its
+    // connection, which the link then makes anew. A message larger than any
+    // bridge message (64 KiB) but within this bound is dropped alone.
+    int64_t transportFrameLimit = 1 << 20;
     // Process ids listening on a loopback port; empty when nobody listens.
     // The default reads the system's TCP table (LoopbackListenerProcessIds).
     std::function<std::vector<DWORD>(uint16_t port)> listenerProcessIds;

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -177,4 +179,65 @@ TEST(BridgeListenerDrain, EveryWaitingMessageIsTakenWholeAtOnce)
     for (int i = 0; i < 10; ++i)
         publisher.send(zmq::str_buffer("DIVIVO"), zmq::send_flags::none);
     EXPECT_EQ(ReceiveWaitingMessages(subscriber, 4).size(), 4u);  // at most the limit
+}
+
+// One publication larger than a bridge message used to drop the subscriber's
+// connection for good: every later status was lost until a restart.
+TEST_F(BridgeListener, OversizedPublicationIsDroppedAndTheNextOneArrives)
+{
+    const uint64_t dropped = GetBridgeLinkStats().droppedMalformed;
+    bridge.Publish(R"({"OperationCode":2,"StatusCode":7,"StatusMessage":"x","Data":")" + std::string(200 * 1024, 'A') +
+                   R"("})");
+    bridge.PublishStatus(99, std::string("after"));
+
+    ASSERT_TRUE(window.WaitForStatus(99));
+    EXPECT_EQ(window.CountOf(7), 0u);
+    EXPECT_EQ(GetBridgeLinkStats().droppedMalformed, dropped + 1);
+}
+
+TEST_F(BridgeListener, SubscriptionLostWithItsConnectionIsMadeAgain)
+{
+    BridgeLinkSettings settings = bridge.LinkSettings();
+    settings.transportFrameLimit = 64 * 1024;   // the sockets drop a larger message's connection
+    RestartLink(settings);
+    const size_t subscriptions = bridge.Subscriptions();
+
+    bridge.Publish(std::string(200 * 1024, 'x'));
+    ASSERT_TRUE(bridge.WaitForSubscriptions(subscriptions + 1));
+    bridge.PublishStatus(99, std::string("after"));
+    ASSERT_TRUE(window.WaitForStatus(99));
+    EXPECT_EQ(window.Messages().back().text, L"after");
+}
+
+// The owner of the status port is looked up once per connection, not on
+// every turn that takes a publication.
+TEST_F(BridgeListener, OwnerOfTheStatusPortIsLookedUpOncePerConnection)
+{
+    std::atomic<int> lookups{0};
+    BridgeLinkSettings settings = bridge.LinkSettings();
+    const auto lookUp = settings.listenerProcessIds;
+    settings.listenerProcessIds = [&lookups, lookUp](uint16_t port) {
+        ++lookups;
+        return lookUp(port);
+    };
+    RestartLink(settings);
+    bridge.PublishStatus(98, std::string("first"));
+    ASSERT_TRUE(window.WaitForStatus(98));
+    ASSERT_TRUE(WaitForListenerTurns(3));
+
+    const int before = lookups;
+    for (int i = 0; i < 20; ++i) {
+        bridge.PublishStatus(99, std::to_string(i));
+        ASSERT_TRUE(window.WaitForMessages(static_cast<size_t>(i) + 2));
+    }
+    EXPECT_EQ(lookups, before);
+
+    // Another trusted process: looked up again, and refused.
+    SetTrustedBridgeProcess(GetCurrentProcessId() + 4);
+    bridge.PublishStatus(97, std::string("refused"));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return lookups > before; }));
+    SetTrustedBridgeProcess(GetCurrentProcessId());
+    bridge.PublishStatus(96, std::string("taken"));
+    ASSERT_TRUE(window.WaitForStatus(96));
+    EXPECT_EQ(window.CountOf(97), 0u);
 }

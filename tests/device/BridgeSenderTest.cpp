@@ -290,3 +290,100 @@ TEST_F(BridgeSender, StopWhileSendersAreBusyEndsThemAll)
     for (std::thread& sender : senders)
         sender.join();
 }
+
+// A reply of two frames used to leave its second frame behind, and the next
+// exchange took it for its own reply.
+TEST_F(BridgeSender, ReplyOfSeveralFramesIsTakenWholeByItsOwnExchange)
+{
+    bridge.QueueReply(SimulatedBridge::MultiFrameReply(R"({"StatusCode":200})", {"second", "third"}));
+    bridge.QueueReply(SimulatedBridge::MultiFrameReply(R"({"StatusCode":500})", {R"({"StatusCode":200})"}));
+    bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
+
+    EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
+    EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));   // its first frame counts
+    EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 3).c_str()));
+    EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 4).c_str()));
+    EXPECT_EQ(bridge.Requests().size(), 4u);
+}
+
+// An unusable reply fails its exchange when it arrives, not at the time-out.
+TEST_F(BridgeSender, OversizedReplyFailsAtOnceAndTheNextExchangeWorks)
+{
+    const std::string huge = R"({"StatusCode":200,"Data":")" + std::string(200 * 1024, 'A') + R"("})";
+    const struct {
+        const char* name;
+        int64_t transportFrameLimit;   // the sockets drop larger messages with their connection
+    } cases[] = {{"dropped by the link", 1 << 20}, {"connection dropped", 64 * 1024}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        BridgeLinkSettings settings = bridge.LinkSettings(std::chrono::milliseconds(5000));
+        settings.transportFrameLimit = tc.transportFrameLimit;
+        RestartLink(settings);
+        bridge.QueueReply(SimulatedBridge::RawReply(huge));
+        bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
+
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
+        EXPECT_LT(MillisecondsSince(start), 2500);
+        EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
+    }
+}
+
+// The owner of the request port is looked up once per connection; reports
+// to a bridge process that has ended are refused.
+TEST_F(BridgeSender, OwnerOfTheRequestPortIsLookedUpOncePerConnection)
+{
+    auto first = std::make_unique<SimulatedBridge>();
+    const uint16_t requestPort = first->RequestPort(), statusPort = first->StatusPort();
+    std::atomic<int> lookups{0};
+    BridgeLinkSettings settings = first->LinkSettings(kExchangeTimeout);
+    const auto lookUp = settings.listenerProcessIds;
+    settings.listenerProcessIds = [&lookups, lookUp, requestPort](uint16_t port) {
+        if (port == requestPort)
+            ++lookups;
+        return lookUp(port);
+    };
+    StopBridgeLink();
+    ASSERT_TRUE(StartBridgeListener(window.Handle(), settings));
+    for (uint8_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, i).c_str()));
+
+    const int before = lookups;
+    for (uint8_t i = 0; i < 20; ++i)
+        EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x07, i).c_str()));
+    EXPECT_EQ(lookups, before);
+
+    // The bridge starts again on the same ports: a new connection, looked up again.
+    first.reset();
+    SimulatedBridge second(requestPort, statusPort);
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+        return SendBridgeReport(window.Handle(), ReportText(0x08, 1).c_str());
+    }));
+    EXPECT_GT(lookups, before);
+}
+
+TEST_F(BridgeSender, NothingGoesToTheBridgeOnceItsProcessHasEnded)
+{
+    // A process of our own stands for the bridge: started suspended, it owns
+    // both ports as far as the link can tell.
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                               &process));
+    BridgeLinkSettings settings = bridge.LinkSettings(kExchangeTimeout);
+    const DWORD bridgeProcess = process.dwProcessId;
+    settings.listenerProcessIds = [bridgeProcess](uint16_t) { return std::vector<DWORD>{bridgeProcess}; };
+    RestartLink(settings);
+    SetTrustedBridgeProcess(bridgeProcess);
+    EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
+
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
+    EXPECT_EQ(bridge.ReportTexts(), std::vector<std::string>{ReportText(0x06, 1)});
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}

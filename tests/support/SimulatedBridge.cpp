@@ -96,6 +96,12 @@ SimulatedBridge::Reply SimulatedBridge::RawReply(const std::string& body, Millis
     return Reply{body, delay};
 }
 
+SimulatedBridge::Reply SimulatedBridge::MultiFrameReply(const std::string& body,
+                                                        const std::vector<std::string>& moreFrames)
+{
+    return Reply{body, Milliseconds(0), moreFrames};
+}
+
 SimulatedBridge::Reply SimulatedBridge::NoReply()
 {
     return Reply{std::nullopt, Milliseconds(0)};
@@ -241,8 +247,11 @@ void SimulatedBridge::OnRequest(std::vector<std::string> frames)
     std::lock_guard lock(m_lock);
     m_requests.push_back(frames[2]);
     const Reply reply = NextReply();
-    if (reply.body)
-        m_pendingReplies.push_back({frames[0], *reply.body, Clock::now() + reply.delay});
+    if (reply.body) {
+        std::vector<std::string> body{*reply.body};
+        body.insert(body.end(), reply.moreFrames.begin(), reply.moreFrames.end());
+        m_pendingReplies.push_back({frames[0], std::move(body), Clock::now() + reply.delay});
+    }
     m_changed.notify_all();
 }
 
@@ -287,7 +296,10 @@ void SimulatedBridge::Run()
         for (const PendingReply& reply : due) {
             requests.send(zmq::buffer(reply.identity), zmq::send_flags::sndmore);
             requests.send(zmq::message_t(), zmq::send_flags::sndmore);
-            requests.send(zmq::buffer(reply.body), zmq::send_flags::none);
+            for (size_t i = 0; i < reply.frames.size(); ++i) {
+                const bool last = i + 1 == reply.frames.size();
+                requests.send(zmq::buffer(reply.frames[i]), last ? zmq::send_flags::none : zmq::send_flags::sndmore);
+            }
         }
         for (const std::vector<std::string>& message : outgoing) {
             for (size_t i = 0; i < message.size(); ++i) {

@@ -46,6 +46,7 @@ public:
     struct Reply {
         std::optional<std::string> body;
         Milliseconds delay{0};
+        std::vector<std::string> moreFrames;  // sent after the body, in the same message
     };
 
     // Binds both sockets on 127.0.0.1; a port of 0 takes a free one. Throws
@@ -71,6 +72,8 @@ public:
     static Reply StatusReply(int statusCode, const std::string& message,
                              const std::optional<std::string>& data, Milliseconds delay = Milliseconds(0));
     static Reply RawReply(const std::string& body, Milliseconds delay = Milliseconds(0));
+    // One reply message of several frames: `body`, then `moreFrames`.
+    static Reply MultiFrameReply(const std::string& body, const std::vector<std::string>& moreFrames);
     static Reply NoReply();
 
     // The reply to every request that no queued reply answers; at first
@@ -122,7 +125,7 @@ public:
 private:
     struct PendingReply {
         std::string identity;
-        std::string body;
+        std::vector<std::string> frames;
         std::chrono::steady_clock::time_point due;
     };
 
