@@ -233,9 +233,11 @@ TEST_F(BridgeListener, OwnerOfTheStatusPortIsLookedUpOncePerConnection)
     EXPECT_EQ(lookups, before);
 
     // Another trusted process: looked up again, and refused.
+    const uint64_t dropped = GetBridgeLinkStats().droppedUntrusted;
     SetTrustedBridgeProcess(GetCurrentProcessId() + 4);
     bridge.PublishStatus(97, std::string("refused"));
-    ASSERT_TRUE(PumpMessagesUntil([&] { return lookups > before; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return GetBridgeLinkStats().droppedUntrusted > dropped; }));
+    EXPECT_GT(lookups, before);
     SetTrustedBridgeProcess(GetCurrentProcessId());
     bridge.PublishStatus(96, std::string("taken"));
     ASSERT_TRUE(window.WaitForStatus(96));
