@@ -4,7 +4,6 @@
 #include "device/BridgePeerCheck.h"
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -13,8 +12,6 @@ std::mutex g_trustLock;
 DWORD g_trustedProcess = 0;
 HANDLE g_trustedHandle = nullptr;   // SYNCHRONIZE access, to see the process end
 uint64_t g_trustGeneration = 0;
-
-std::atomic<uint64_t> g_watchCount{0};
 
 } // namespace
 
@@ -42,7 +39,8 @@ TrustedBridge CurrentTrustedBridge()
 bool PeerTrust::Trusted(const BridgeLinkSettings& settings, uint16_t port)
 {
     const TrustedBridge bridge = CurrentTrustedBridge();
-    if (m_known && m_generation == bridge.generation && !bridge.ended)
+    const auto now = std::chrono::steady_clock::now();
+    if (m_known && m_generation == bridge.generation && !bridge.ended && now - m_checkedAt < kTrustHeld)
         return true;
     m_known = false;
     if (bridge.processId == 0 || bridge.ended)
@@ -54,43 +52,6 @@ bool PeerTrust::Trusted(const BridgeLinkSettings& settings, uint16_t port)
     // Without a handle on the process its end cannot be seen: ask every time.
     m_known = bridge.watchable;
     m_generation = bridge.generation;
+    m_checkedAt = now;
     return true;
-}
-
-void SocketWatch::Watch(zmq::context_t& context, zmq::socket_t& socket)
-{
-    Close();
-    const std::string endpoint = "inproc://bridge-watch-" + std::to_string(++g_watchCount);
-    if (zmq_socket_monitor(socket.handle(), endpoint.c_str(), ZMQ_EVENT_CONNECTED | ZMQ_EVENT_DISCONNECTED) != 0)
-        throw zmq::error_t();
-    m_events = zmq::socket_t(context, zmq::socket_type::pair);
-    m_events.set(zmq::sockopt::linger, 0);
-    m_events.connect(endpoint);
-}
-
-void SocketWatch::Close()
-{
-    m_events.close();
-}
-
-SocketWatch::Events SocketWatch::Take()
-{
-    Events events;
-    if (!m_events)
-        return events;
-    // Each event is two frames: the event number (16 bits) with its value
-    // (32 bits), then the endpoint.
-    zmq::message_t frame;
-    while (m_events.recv(frame, zmq::recv_flags::dontwait)) {
-        uint16_t event = 0;
-        if (frame.size() >= sizeof event)
-            std::memcpy(&event, frame.data(), sizeof event);
-        while (frame.more() && m_events.recv(frame, zmq::recv_flags::none)) {
-        }
-        if (event == ZMQ_EVENT_CONNECTED)
-            events.connected = true;
-        else if (event == ZMQ_EVENT_DISCONNECTED)
-            events.lost = true;
-    }
-    return events;
 }

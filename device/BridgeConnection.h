@@ -1,42 +1,14 @@
 #pragma once
-// What the bridge link knows about each of its two connections: the
-// connection events of a socket (SocketWatch) and whether the peer behind a
-// port is the trusted bridge process (PeerTrust), checked once per connection
-// rather than once per message.
-#include <zmq.hpp>
-
+// Whether the peer behind each of the bridge link's two ports is the trusted
+// bridge process (PeerTrust), looked up once per socket rather than once per
+// message.
 #include "device/BridgeLink.h"
 
+#include <windows.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
-
-// Connection events of one socket, taken without waiting. The watch is a pair
-// socket on the watched socket's context that the library's monitor feeds.
-class SocketWatch {
-public:
-    struct Events {
-        bool connected = false;  // a connection to the peer was made
-        bool lost = false;       // a connection to the peer ended
-    };
-
-    SocketWatch() = default;
-    SocketWatch(const SocketWatch&) = delete;
-    SocketWatch& operator=(const SocketWatch&) = delete;
-
-    // Starts watching `socket`; a watch of another socket ends first. Call it
-    // before the socket connects, so that no event is missed.
-    void Watch(zmq::context_t& context, zmq::socket_t& socket);
-    // Ends the watch (before the watched socket's context is terminated).
-    void Close();
-    // The events since the last call.
-    Events Take();
-    // For polling: readable when an event waits.
-    void* Handle() { return m_events.handle(); }
-    explicit operator bool() const { return static_cast<bool>(m_events); }
-
-private:
-    zmq::socket_t m_events;
-};
 
 // The trusted bridge process: its id and a handle that tells when it ends.
 // SetTrustedBridgeProcess (device/BridgeLink.h) sets it.
@@ -49,9 +21,10 @@ struct TrustedBridge {
 TrustedBridge CurrentTrustedBridge();
 
 // Whether the listener of one port belongs to the trusted bridge. A positive
-// answer holds until Forget (a connection was made or lost, the socket was
-// renewed), until another process is trusted, or until the trusted process
-// ends; a negative one is asked again every time, so that a bridge that
+// answer holds until Forget (the socket was renewed), until another process
+// is trusted, until the trusted process ends, or for kTrustHeld at most (the
+// socket reconnects by itself, unseen, when the listener goes and comes
+// back); a negative one is asked again every time, so that a bridge that
 // starts late is taken as soon as it listens.
 class PeerTrust {
 public:
@@ -59,6 +32,9 @@ public:
     void Forget() { m_known = false; }
 
 private:
+    static constexpr std::chrono::milliseconds kTrustHeld{2000};
+
     bool m_known = false;
     uint64_t m_generation = 0;
+    std::chrono::steady_clock::time_point m_checkedAt;
 };

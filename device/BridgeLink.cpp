@@ -84,11 +84,9 @@ BridgeLinkSettings CurrentSettings()
     return g_settings;
 }
 
-// The connections of the two sockets: the request socket's under
-// g_BridgeExchangeLock, the subscribe socket's on the listener thread (and
-// while it does not run, under the same lock).
-SocketWatch g_requestWatch;
-SocketWatch g_statusWatch;
+// Who listens on each port: the request port's under g_BridgeExchangeLock,
+// the status port's on the listener thread (and while it does not run, under
+// the same lock).
 PeerTrust g_requestTrust;
 PeerTrust g_statusTrust;
 
@@ -103,34 +101,33 @@ void PrepareSocket(zmq::socket_t& socket, const BridgeLinkSettings& settings)
     socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
 }
 
-// A fresh socket of `type` in place of `socket`, watched, connected to
-// `port`; the peer behind it is checked again.
-void RenewSocket(zmq::socket_t& socket, zmq::context_t& context, zmq::socket_type type, SocketWatch& watch,
-                 PeerTrust& trust, const BridgeLinkSettings& settings, uint16_t port)
+// A fresh socket of `type` in place of `socket`, connected to `port`; the
+// peer behind it is checked again.
+void RenewSocket(zmq::socket_t& socket, zmq::context_t& context, zmq::socket_type type, PeerTrust& trust,
+                 const BridgeLinkSettings& settings, uint16_t port)
 {
     socket.close();
     socket = zmq::socket_t(context, type);
     PrepareSocket(socket, settings);
-    watch.Watch(context, socket);
     trust.Forget();
     socket.connect(Endpoint(port));
 }
 
 // Under g_BridgeExchangeLock: a fresh request socket connected to the bridge.
-// Used after an exchange that got no reply or lost its connection, so that
+// Used after an exchange that failed, so that
 // the socket's request-reply order starts over.
 void RenewRequestSocket(const BridgeLinkSettings& settings)
 {
-    RenewSocket(g_BridgeRequestSocket, *g_BridgeRequestContext, zmq::socket_type::req, g_requestWatch, g_requestTrust,
-                settings, settings.requestPort);
+    RenewSocket(g_BridgeRequestSocket, *g_BridgeRequestContext, zmq::socket_type::req, g_requestTrust, settings,
+                settings.requestPort);
 }
 
 // On the listener thread (or before it runs): a fresh subscribe socket, so
 // that a subscription the library lost is made again.
 void RenewSubscribeSocket(const BridgeLinkSettings& settings)
 {
-    RenewSocket(g_BridgeSubscribeSocket, *g_BridgeSubscribeContext, zmq::socket_type::sub, g_statusWatch,
-                g_statusTrust, settings, settings.statusPort);
+    RenewSocket(g_BridgeSubscribeSocket, *g_BridgeSubscribeContext, zmq::socket_type::sub, g_statusTrust, settings,
+                settings.statusPort);
     g_BridgeSubscribeSocket.set(zmq::sockopt::subscribe, kTopic);
 }
 
@@ -174,18 +171,6 @@ std::optional<int32_t> IntegerValue(const json& value)
     return value.is_number_float() ? std::nullopt : JsonToInt32(value);
 }
 
-// Under g_BridgeExchangeLock: what happened to the request socket's
-// connection since the last look. A new connection is checked again; a lost
-// one gets a fresh socket.
-void FollowRequestConnection(const BridgeLinkSettings& settings)
-{
-    const SocketWatch::Events events = g_requestWatch.Take();
-    if (events.connected)
-        g_requestTrust.Forget();
-    if (events.lost)
-        RenewRequestSocket(settings);
-}
-
 // One request and its reply on the request socket, under the exchange lock.
 // The reply's text, or nothing when the exchange failed.
 std::optional<std::string> Exchange(const std::string& request)
@@ -197,7 +182,6 @@ std::optional<std::string> Exchange(const std::string& request)
         return std::nullopt;
     }
     try {
-        FollowRequestConnection(settings);
         if (!g_requestTrust.Trusted(settings, settings.requestPort)) {
             Trace("bridge: the request port is not held by the bridge process; nothing sent\n");
             return std::nullopt;
@@ -219,10 +203,9 @@ std::optional<std::string> Exchange(const std::string& request)
                 RenewRequestSocket(settings);
                 return std::nullopt;
             }
-            zmq_pollitem_t items[] = {{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0},
-                                      {g_requestWatch.Handle(), 0, ZMQ_POLLIN, 0}};
+            zmq_pollitem_t item{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0};
             const long slice = static_cast<long>(std::min(left, kStopCheckSlice).count());
-            if (zmq::poll(items, 2, std::chrono::milliseconds(slice)) <= 0)
+            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) <= 0)
                 continue;
             // A reply of several frames is taken whole; its first frame counts.
             bool received = false;
@@ -232,15 +215,6 @@ std::optional<std::string> Exchange(const std::string& request)
                     Trace("bridge: reply too large; dropped\n");
                 return reply;
             }
-            const SocketWatch::Events events = g_requestWatch.Take();
-            if (events.lost) {
-                // The request went with the connection: no reply can come.
-                Trace("bridge: connection lost during the exchange\n");
-                RenewRequestSocket(settings);
-                return std::nullopt;
-            }
-            if (events.connected)
-                g_requestTrust.Forget();
         }
     } catch (const zmq::error_t& error) {
         Trace(std::string("bridge: ") + error.what() + "\n");
@@ -365,23 +339,10 @@ void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSee
         TakeBridgeStatusText(copy);
 }
 
-// On the listener thread: what happened to the subscribe socket's connection.
-// A new connection is checked again; a lost one gets a fresh socket and
-// subscription, so that the link never stays deaf after a broken connection.
-void FollowStatusConnection(const BridgeLinkSettings& settings)
-{
-    const SocketWatch::Events events = g_statusWatch.Take();
-    if (events.connected)
-        g_statusTrust.Forget();
-    if (events.lost) {
-        Trace("bridge: status connection lost; subscribing anew\n");
-        RenewSubscribeSocket(settings);
-    }
-}
-
 struct HeartbeatState {
     Clock::time_point last = Clock::now();
     bool seen = false;
+    std::optional<Clock::time_point> lostAt;   // the loss was reported; nothing came since
 };
 
 // Every message waiting, each one whole; the number of trusted ones taken.
@@ -398,6 +359,8 @@ size_t TakePublications(HWND window, const BridgeLinkSettings& settings, bool& w
         g_droppedUntrusted += waiting.size();
         return 0;
     }
+    if (!waiting.empty())
+        heartbeat.lostAt.reset();
     for (const std::vector<std::string>& frames : waiting) {
         // The first frame is the topic; the JSON bodies follow it.
         for (size_t i = 1; i < frames.size(); ++i)
@@ -411,29 +374,33 @@ void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
     HeartbeatState heartbeat;
     bool wasTrusted = true;
     while (!g_stopRequested) {
-        zmq_pollitem_t items[] = {{g_BridgeSubscribeSocket.handle(), 0, ZMQ_POLLIN, 0},
-                                  {g_statusWatch.Handle(), 0, ZMQ_POLLIN, 0}};
+        zmq_pollitem_t item{g_BridgeSubscribeSocket.handle(), 0, ZMQ_POLLIN, 0};
         size_t messages = 0;
-        if (zmq::poll(items, 2, settings.listenerTurn) > 0) {
-            FollowStatusConnection(settings);
+        if (zmq::poll(&item, 1, settings.listenerTurn) > 0)
             messages = TakePublications(window, settings, wasTrusted, heartbeat);
-        }
-        if (messages == 0 && heartbeat.seen && Clock::now() - heartbeat.last > settings.heartbeatTimeout) {
+        const Clock::time_point now = Clock::now();
+        if (messages == 0 && heartbeat.seen && now - heartbeat.last > settings.heartbeatTimeout) {
             heartbeat.seen = false;
+            heartbeat.lostAt = now;
             PostMessageW(window, WM_BridgeStatus, 0, kDisconnected);
+        } else if (messages == 0 && heartbeat.lostAt && now - *heartbeat.lostAt > settings.heartbeatTimeout) {
+            // Still nothing: the subscription may have gone with its
+            // connection (the library does not always make it again). A
+            // fresh socket subscribes anew, so the link never stays deaf.
+            heartbeat.lostAt.reset();
+            Trace("bridge: nothing since the heartbeat was lost; subscribing anew\n");
+            RenewSubscribeSocket(settings);
         }
         ++g_turns;
     }
 }
 
-// Under g_BridgeExchangeLock: closes both sockets and their watches (the
+// Under g_BridgeExchangeLock: closes both sockets (the
 // listener has ended).
 void CloseSockets()
 {
     g_BridgeRequestSocket.close();
     g_BridgeSubscribeSocket.close();
-    g_requestWatch.Close();
-    g_statusWatch.Close();
     g_requestTrust.Forget();
     g_statusTrust.Forget();
 }

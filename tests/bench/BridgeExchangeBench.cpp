@@ -5,7 +5,7 @@
 #include <zmq.hpp>
 
 #include "device/BridgeLink.h"
-#include "support/BridgeStatusWindow.h"
+#include "support/MessageRecorder.h"
 #include "support/SimulatedBridge.h"
 
 #include <atomic>
@@ -71,7 +71,7 @@ double BareRoundTrip(int rounds)
 double BridgeExchange(int rounds, bool& allTaken)
 {
     SimulatedBridge bridge;
-    BridgeStatusWindow window;
+    MessageRecorderWindow window;
     SetTrustedBridgeProcess(GetCurrentProcessId());
     if (!StartBridgeListener(window.Handle(), bridge.LinkSettings()) || !bridge.WaitForSubscriber())
         return -1;

@@ -195,15 +195,21 @@ TEST_F(BridgeListener, OversizedPublicationIsDroppedAndTheNextOneArrives)
     EXPECT_EQ(GetBridgeLinkStats().droppedMalformed, dropped + 1);
 }
 
+// A connection the sockets dropped (a message above the transport's limit)
+// is made again at the latest when the heartbeat is missed.
 TEST_F(BridgeListener, SubscriptionLostWithItsConnectionIsMadeAgain)
 {
     BridgeLinkSettings settings = bridge.LinkSettings();
     settings.transportFrameLimit = 64 * 1024;   // the sockets drop a larger message's connection
+    settings.heartbeatTimeout = 500ms;
     RestartLink(settings);
+    bridge.StartHeartbeats(100ms);
+    ASSERT_TRUE(WaitForListenerTurns(3));
     const size_t subscriptions = bridge.Subscriptions();
 
     bridge.Publish(std::string(200 * 1024, 'x'));
     ASSERT_TRUE(bridge.WaitForSubscriptions(subscriptions + 1));
+    bridge.StopHeartbeats();
     bridge.PublishStatus(99, std::string("after"));
     ASSERT_TRUE(window.WaitForStatus(99));
     EXPECT_EQ(window.Messages().back().text, L"after");
