@@ -68,15 +68,6 @@ void CQENMainWnd::OnCreated()
     }
 }
 
-void CQENMainWnd::Notify(TNotifyUI& msg)
-{
-    if (msg.sType == L"windowinit" && !m_windowInitDone) {
-        m_windowInitDone = true;
-        OnWindowInit();
-    }
-    WindowImplBase::Notify(msg);
-}
-
 void CQENMainWnd::OnWindowInit()
 {
     m_homeLayout.m_resFolder = g_ResPath;

@@ -13,10 +13,15 @@
 //   MainWndBridge.cpp       the bridge process and its registration
 //   MainWndPages.cpp        every call the main window makes into the pages
 //   MainWndPageMessages.cpp the custom messages that concern the pages
-//   MainWndExit.cpp         exit and hiding
+//   MainWndNavigation.cpp   notifications, the page router's caller, clicks, caption hit test
+//   MainWndSkin.cpp         the skin change at run time
+//   MainWndSystem.cpp       the window system's messages (keys, mouse, activation, close)
+//   MainWndBridgeReplies.cpp input reports and read answers from the bridge
+//   MainWndExit.cpp         exit, hiding and the updater
 //   MainWndDialogs.cpp      the settings window, the close dialog, the version window
 // Decisions that need no window are in ConnectionRules.h.
 #include "device/BridgeLink.h"
+#include "device/BridgeReplies.h"
 #include "device/FindDev.h"
 #include "device/InputEvents.h"
 #include "macro/page/MacroPage.h"
@@ -49,6 +54,8 @@ public:
     void Notify(TNotifyUI& msg) override;
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // Drags the window by a static area of its caption (MainWndNavigation.cpp).
+    LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     // Messages taken from the queue: pointer-carrying messages are dropped there.
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
@@ -95,6 +102,12 @@ public:
     void ExitApp();
     // Saves and hides the window to the notification area.
     void HideToTray();
+    // --- Navigation (nav: MainWndNavigation.cpp) ---
+    static constexpr int kMouseDevType = 1;
+    // 1 while a notification is handled; "btn_Mac" sets 0 until the next one.
+    int m_curDevType = 0;
+    // The gear index of a DPI slot 0..7 in the current profile (0 outside).
+    int GetCurrentDpiGear(int slot);
     // --- Exit, hiding and the updater (nav) ---
     // How long exit and hiding wait for a running apply run to end.
     static constexpr DWORD kApplyWaitBoundMs = 10000;
@@ -210,6 +223,45 @@ private:
     LRESULT OnCloseConfirmed(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnCloseWndClosed(WPARAM wParam, LPARAM lParam, bool& handled);
     void SetSettingMaskVisible(bool visible);
+    // --- Notifications and clicks (nav: MainWndNavigation.cpp, MainWndSkin.cpp) ---
+    // Every notification but "windowinit"; false when the window base must not see it.
+    bool OnNotification(TNotifyUI& msg);
+    using ClickHandlerFn = void (CQENMainWnd::*)();
+    struct ClickRoute {
+        const wchar_t* name;
+        ClickHandlerFn handler;
+    };
+    static const ClickRoute kClickRoutes[];
+    void OnChangeSkinClick();
+    void OnMinimiseClick();
+    void OnDeviceButtonClick();
+    void OnMacroTabClick();
+    void OnMouseTabClick();
+    void TakeActiveWriteHandle();
+    void RecreateDpiNotice();
+    void SetControlVisible(const wchar_t* name, bool visible);
+    // --- Window-system messages (nav: MainWndSystem.cpp) ---
+    LRESULT OnMoveMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnActivateMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnCloseMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnMouseActivateMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnInputLangChangeMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnKeyMsg(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnKeyDownMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnKeyUpMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnSysKeyDownMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnSysKeyUpMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnSysCommandMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnMouseMoveMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnLButtonDownMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnLButtonUpMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnRButtonUpMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnMouseWheelMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    void OnAssignmentPanelPress(CControlUI* control, POINT point);
+    bool ControlSelected(const wchar_t* name);
+    bool PointInControl(const wchar_t* name, POINT point);
+    // --- Bridge replies (nav: MainWndBridgeReplies.cpp) ---
+    void OnBridgeStatusAnswer(const BridgeStatusAnswer& status);
 
     // --- Page messages (MainWndPageMessages.cpp) ------------------------------------------------
     LRESULT OnApplySettings(WPARAM wParam, LPARAM lParam, bool& handled);
@@ -317,6 +369,16 @@ private:
     ReaderBindings BuildBindings();
     // A reader's request for the bindings: answered here; false for other messages.
     bool AnswerBindingsQuery(UINT uMsg, LPARAM lParam);
+
+    // --- Page calls of navigation, window-system messages and bridge replies (nav) ---
+    // MousePage::SaveConfig and the macro store's bindings (leaving the mouse tab).
+    void MouseSaveConfigAndMacros();
+    void MacroClearBindingsChanged();
+    // The button page has a selected key button.
+    bool MouseHasSelectedKey();
+    int MouseDpiGearOfSlot(int slot);
+    // Stores a bridge read answer into the mouse page (under the exchange lock).
+    BridgeAnswerResult MouseStoreBridgeAnswer(const std::wstring& data, int command);
 
     // --- Maps and readers ----------------------------------------------------------------------
     std::mutex m_keyMapLock;       // held by every rebuild and every lookup of both maps

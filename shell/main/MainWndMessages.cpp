@@ -55,6 +55,22 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_SetCloseConfig, &CQENMainWnd::OnSetCloseConfig},
     {WM_CloseConfirmed, &CQENMainWnd::OnCloseConfirmed},
     {WM_CloseWndClosed, &CQENMainWnd::OnCloseWndClosed},
+    // --- Window-system messages (nav: MainWndSystem.cpp) ---
+    {WM_MOVE, &CQENMainWnd::OnMoveMsg},
+    {WM_ACTIVATE, &CQENMainWnd::OnActivateMsg},
+    {WM_CLOSE, &CQENMainWnd::OnCloseMsg},
+    {WM_MOUSEACTIVATE, &CQENMainWnd::OnMouseActivateMsg},
+    {WM_INPUTLANGCHANGE, &CQENMainWnd::OnInputLangChangeMsg},
+    {WM_KEYDOWN, &CQENMainWnd::OnKeyDownMsg},
+    {WM_KEYUP, &CQENMainWnd::OnKeyUpMsg},
+    {WM_SYSKEYDOWN, &CQENMainWnd::OnSysKeyDownMsg},
+    {WM_SYSKEYUP, &CQENMainWnd::OnSysKeyUpMsg},
+    {WM_SYSCOMMAND, &CQENMainWnd::OnSysCommandMsg},
+    {WM_MOUSEMOVE, &CQENMainWnd::OnMouseMoveMsg},
+    {WM_LBUTTONDOWN, &CQENMainWnd::OnLButtonDownMsg},
+    {WM_LBUTTONUP, &CQENMainWnd::OnLButtonUpMsg},
+    {WM_RBUTTONUP, &CQENMainWnd::OnRButtonUpMsg},
+    {WM_MOUSEWHEEL, &CQENMainWnd::OnMouseWheelMsg},
 };
 
 LRESULT CQENMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)

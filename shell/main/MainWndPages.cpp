@@ -4,6 +4,7 @@
 
 #include "base/WindowMessages.h"
 #include "device/BridgeState.h"
+#include "device/HidMailbox.h"
 #include "macro/page/PopMacroSetWnd.h"
 #include "shell/NavigationRules.h"
 
@@ -365,4 +366,38 @@ int CQENMainWnd::MouseChip()
 bool CQENMainWnd::MouseProfileChangePending()
 {
     return m_mousePage.m_profileChangePending != 0;
+}
+
+// --- nav: navigation, window-system messages and bridge replies ---
+
+void CQENMainWnd::MouseSaveConfigAndMacros()
+{
+    m_mousePage.SaveConfigAndMacros();
+}
+
+void CQENMainWnd::MacroClearBindingsChanged()
+{
+    m_macroPage.m_bindingsDirty = 0;
+}
+
+bool CQENMainWnd::MouseHasSelectedKey()
+{
+    return m_mousePage.m_selectedKeyButton != nullptr;
+}
+
+int CQENMainWnd::MouseDpiGearOfSlot(int slot)
+{
+    const MouseConfig& config = m_mousePage.m_config;
+    if (config.curporfile < 0 || config.curporfile >= kProfileCount)
+        return 0;
+    const std::vector<DpiSlot>& slots = config.adv[config.curporfile].slots;
+    return slot >= 0 && static_cast<size_t>(slot) < slots.size() ? slots[static_cast<size_t>(slot)].gearIndex : 0;
+}
+
+BridgeAnswerResult CQENMainWnd::MouseStoreBridgeAnswer(const std::wstring& data, int command)
+{
+    MousePage& page = m_mousePage;
+    BridgeAnswerTarget target{page.m_config, page.m_curProfile, page.m_deviceSyncIds, page.m_curLedMode,
+                              g_HidMailbox};
+    return ApplyBridgeReadAnswer(data, command, target);
 }

@@ -4,6 +4,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "base/IniFile.h"
+#include "device/DeviceCommands.h"
 #include "shell/BridgeProcess.h"
 #include "shell/UpdateLauncher.h"
 #include "shell/UpdateQuery.h"
@@ -57,6 +59,43 @@ TEST_F(ExitTest, ExitRemovesWhatTheRunInstalledAndEndsTheLoop)
     wnd->ExitApp();
     EXPECT_TRUE(env.terminated.empty());
     EXPECT_FALSE(TakeQuit());
+}
+
+// Exit saves the device's configuration and its chip's DPI table, also when
+// an apply run is under way: it ends first, and the file is whole.
+TEST_F(ExitTest, ExitSavesTheConfigurationAfterARunningApply)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    mouse.SetStatus(0, 80, 0);
+    Open();
+    MousePage& page = wnd->m_mousePage;
+    ASSERT_TRUE(page.WaitForApplyIdle(20000));
+    const std::filesystem::path folder = std::filesystem::path(harness.ResourceFolder()) / L"MouseSkev" / L"MouseA" /
+                                         L"Config";
+    const std::wstring feature = (folder / L"DeviceFeature.ini").wstring();
+    const std::wstring section = L"ChipReset" + std::to_wstring(page.m_config.chip);
+
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running);
+        std::filesystem::remove(folder / L"MouseConfig.json");
+        WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, feature.c_str());
+        page.m_config.adv[2].firevalue = running ? 7 : 6;
+        if (running) {
+            page.m_forceWrite = 1;
+            ::SendMessageW(hwnd, WM_ApplySettings, ApplySettingsWParam(kGroupPower, true), page.m_curProfile);
+            ASSERT_TRUE(page.ApplyRunning());
+        }
+        wnd->m_exiting = false;
+        wnd->ExitApp();
+        EXPECT_FALSE(page.ApplyRunning());
+        EXPECT_TRUE(TakeQuit());
+        MouseConfig saved;
+        ASSERT_TRUE(saved.LoadJson(folder.parent_path().wstring()));
+        EXPECT_EQ(saved.adv[2].firevalue, running ? 7 : 6);
+        EXPECT_EQ(saved.ToJson(), page.m_config.ToJson());
+        EXPECT_FALSE(IniFile(feature).Text(section, L"profile0").empty());
+        wnd->m_trayIcon.CreateTrayIcon(hwnd, CQENMainWnd::kTrayIconResource, L"");
+    }
 }
 
 TEST_F(ExitTest, HidingKeepsTheTrayIconAndTheProgram)

@@ -1,0 +1,210 @@
+// Notifications and navigation of the main window: the skin change at run
+// time, the page buttons, the buttons refused during a keys-only run, device
+// buttons and the caption hit test.
+#include "MainWindowFixture.h"
+
+#include "base/IniFile.h"
+
+#include <fstream>
+
+namespace main_window_test {
+namespace {
+
+using Link = SimulatedMouse::Link;
+
+class NavigationTest : public MainWindowTest {
+protected:
+    std::wstring FeatureIni() const
+    {
+        return harness.ResourceFolder() + L"MouseSkev\\MouseA\\Config\\DeviceFeature.ini";
+    }
+    std::wstring StoredSkin() const { return IniFile(FeatureIni()).Text(L"Config", L"ResPath"); }
+    std::wstring SkinImage(const wchar_t* skin, const wchar_t* image) const
+    {
+        return std::wstring(L"./res/skin/") + skin + image;
+    }
+    // A click notification from a control of the window.
+    void Click(const wchar_t* name)
+    {
+        CControlUI* control = Control(name);
+        ASSERT_NE(control, nullptr) << name;
+        TNotifyUI msg;
+        msg.sType = L"click";
+        msg.pSender = control;
+        wnd->Notify(msg);
+    }
+    // A click from a control the layout does not have.
+    void ClickFrom(const wchar_t* name)
+    {
+        CControlUI sender;
+        sender.SetName(name);
+        TNotifyUI msg;
+        msg.sType = L"click";
+        msg.pSender = &sender;
+        wnd->Notify(msg);
+    }
+    std::filesystem::path MouseConfigFile() const
+    {
+        return std::filesystem::path(harness.ResourceFolder()) / L"MouseSkev" / L"MouseA" / L"Config" /
+               L"MouseConfig.json";
+    }
+};
+
+TEST_F(NavigationTest, SkinChangeGoesToTheOtherFolderAndBack)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    Open();
+    ASSERT_EQ(wnd->m_deviceOnline, 1);
+    CPopPush* firstNotice = wnd->m_popPush;
+    const HWND firstNoticeWnd = firstNotice->GetHWND();
+
+    Click(L"ChangeSkin");
+    EXPECT_EQ(g_ResPath, L"./res/skin/light");
+    EXPECT_EQ(StoredSkin(), L"res/skin/light");
+    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"light", L"/Home/UsbConnect.png"));
+    std::wstring resources = CPaintManagerUI::GetResourcePath().GetData();
+    std::replace(resources.begin(), resources.end(), L'/', L'\\');
+    EXPECT_TRUE(resources.ends_with(L"\\res\\skin\\light\\"));
+    // The notice is made anew from the new folder; the old one is gone.
+    EXPECT_FALSE(IsWindow(firstNoticeWnd));
+    ASSERT_NE(wnd->m_popPush, nullptr);
+    EXPECT_TRUE(IsWindow(wnd->m_popPush->GetHWND()));
+    EXPECT_FALSE(IsWindowVisible(wnd->m_popPush->GetHWND()));
+    EXPECT_EQ(wnd->m_mousePage.m_skinRoot, L"./res/skin/light");
+    EXPECT_EQ(wnd->m_macroPage.m_resPath, L"./res/skin/light");
+    EXPECT_EQ(wnd->m_skinChanged, 0);  // the device selection took it
+    EXPECT_EQ(wnd->m_deviceOnline, 1);
+
+    Click(L"ChangeSkin");
+    EXPECT_EQ(g_ResPath, L"./res/skin/dark");
+    EXPECT_EQ(StoredSkin(), L"res/skin/dark");
+    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"dark", L"/Home/UsbConnect.png"));
+}
+
+// A target folder without the main layout would leave the program without a
+// window on its next start: nothing changes and nothing is written.
+TEST_F(NavigationTest, SkinChangeRefusesAFolderWithoutTheMainLayout)
+{
+    std::filesystem::create_directories(std::filesystem::path(harness.ResourceFolder()) / L"skin" / L"empty");
+    const wchar_t* targets[] = {L"res/skin/empty", L"res/skin/missing", L""};
+    Open();
+    for (const wchar_t* target : targets) {
+        SCOPED_TRACE(testing::Message() << "'" << std::string(target, target + wcslen(target)) << "'");
+        wnd->m_preResPath2 = target;
+        Click(L"ChangeSkin");
+        EXPECT_EQ(g_ResPath, L"./res/skin/dark");
+        EXPECT_EQ(StoredSkin(), L"res/skin/dark");
+        EXPECT_EQ(Image(L"connect_state").rfind(L"./res/skin/dark/", 0), 0u);
+    }
+}
+
+// While a keys-only run is under way, the settings, close and minimise
+// buttons do nothing at all.
+TEST_F(NavigationTest, ButtonsRefusedDuringAKeysOnlyRun)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    Open();
+    SetSetting(L"CloseConfig", L"Remind", L"0");
+    wnd->m_remind = 0;
+    wnd->m_mousePage.m_keysOnly = 1;
+    for (const wchar_t* name : {L"btn_min", L"btn_close", L"btn_set", L"BTN_SET"}) {
+        SCOPED_TRACE(testing::Message() << std::wstring(name).size());
+        ClickFrom(name);
+        Settle();
+        EXPECT_TRUE(IsWindowVisible(hwnd));
+        EXPECT_FALSE(IsIconic(hwnd));
+        EXPECT_EQ(wnd->m_hidden, 0);
+        EXPECT_FALSE(Visible(L"tranWnd_setting"));
+    }
+    wnd->m_mousePage.m_keysOnly = 0;
+    Click(L"btn_min");
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_GT(wnd->m_windowRect.right, wnd->m_windowRect.left);
+    ShowWindow(hwnd, SW_RESTORE);
+}
+
+// The first macro-tab click never saves; leaving the mouse tab for the macro
+// tab saves the configuration.
+TEST_F(NavigationTest, PageButtonsSaveWhenLeavingTheMouseTab)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    Open();
+    ASSERT_EQ(wnd->m_navName, L"NULL");
+    std::filesystem::remove(MouseConfigFile());
+    wnd->m_macroPage.m_bindingsDirty = 1;
+    Click(L"btn_Mac");
+    EXPECT_EQ(wnd->m_navName, L"btn_Mac");
+    EXPECT_EQ(wnd->m_curDevType, 0);
+    EXPECT_FALSE(std::filesystem::exists(MouseConfigFile()));
+    EXPECT_EQ(wnd->m_macroPage.m_bindingsDirty, 1);
+
+    g_DeviceWriteHandle = nullptr;
+    Click(L"btn_Null");
+    EXPECT_EQ(wnd->m_navName, L"btn_Null");
+    EXPECT_EQ(wnd->m_curDevType, 1);
+    EXPECT_EQ(g_DeviceWriteHandle, wnd->m_findDev.devices[0].writeHandle);
+
+    Click(L"btn_Mac");
+    EXPECT_TRUE(std::filesystem::exists(MouseConfigFile()));
+    EXPECT_EQ(wnd->m_macroPage.m_bindingsDirty, 0);
+    // The next notification is handled as the mouse's again.
+    ClickFrom(L"nothing");
+    EXPECT_EQ(wnd->m_curDevType, 1);
+}
+
+// A device button of a record that is not a mouse only takes its write handle.
+TEST_F(NavigationTest, DeviceButtonsOfOtherDevicesOnlyTakeTheWriteHandle)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    Open();
+    struct Case {
+        int devType;
+        bool selectsMouseTab;
+    };
+    for (const Case c : {Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.devType);
+        DeviceRecord& record = wnd->m_findDev.devices[static_cast<size_t>(wnd->m_curDevIndex)];
+        const int type = record.DevType;
+        record.DevType = c.devType;
+        wnd->m_navName = L"NULL";
+        g_DeviceWriteHandle = nullptr;
+        ClickFrom(L"home_btn_display_1");
+        EXPECT_EQ(g_DeviceWriteHandle, record.writeHandle);
+        EXPECT_EQ(wnd->m_navName, c.selectsMouseTab ? L"btn_Null" : L"NULL");
+        record.DevType = type;
+    }
+}
+
+TEST_F(NavigationTest, CaptionDragsOnlyOnStaticControls)
+{
+    mouse.Plug(Link::Wired, WiredDesc());  // no connection mask over the window
+    Open();
+    const RECT caption = wnd->m_pm.GetCaptionRect();
+    ASSERT_GT(caption.bottom, 0);
+    const RECT client = wnd->m_pm.GetRoot()->GetPos();
+    auto hitTest = [this](POINT point) {
+        ClientToScreen(hwnd, &point);
+        bool handled = false;
+        return wnd->OnNcHitTest(WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y), handled);
+    };
+    // Along a line of the caption and one below it: a static control drags
+    // the window only inside the caption; any other control is the client's.
+    int statics = 0, others = 0;
+    for (const int y : {static_cast<int>(caption.bottom) / 2, static_cast<int>(caption.bottom) + 40}) {
+        for (int x = 10; x < client.right - 10; x += 7) {
+            const POINT p = {x, y};
+            CControlUI* control = wnd->m_pm.FindControl(p);
+            const bool isStatic = WindowImplBase::IsInStaticControl(control);
+            const bool inCaption = y < caption.bottom;
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(hitTest(p) == HTCAPTION, isStatic && inCaption);
+            if (inCaption)
+                (isStatic ? statics : others) += 1;
+        }
+    }
+    EXPECT_GT(statics, 0);
+    EXPECT_GT(others, 0);  // the caption's buttons
+}
+
+}  // namespace
+}  // namespace main_window_test
