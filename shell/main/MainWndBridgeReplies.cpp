@@ -1,14 +1,53 @@
-// Input reports and read answers that arrive through the bridge.
+// What the bridge reports about its device: input reports take the road of
+// the HID input reports, answers to read requests are stored into the mouse
+// page, and a status answer refreshes the device's model, battery and options.
+// Every value is checked before it is taken (device/BridgeReplies.h); a
+// malformed report changes nothing.
 #include "shell/main/MainWnd.h"
 
-void CQENMainWnd::OnBridgeInputReport(const std::wstring&)
+#include "base/Trace.h"
+#include "device/BridgeReplies.h"
+#include "device/HidMailbox.h"
+#include "device/HidTransport.h"
+#include "shell/main/ConnectionRules.h"
+
+void CQENMainWnd::OnBridgeInputReport(const std::wstring& data)
 {
-    // The bridge's input reports take the readers' way to the pages; built
-    // with the rest of the bridge replies.
+    // The bridge serves the device of the first record.
+    if (m_findDev.devices.empty())
+        return;
+    const auto report = DecodeBridgeInputReport(data);
+    if (!report)
+        return;
+    const std::wstring folder = L"./res/MouseSkev/" + m_findDev.devices[kWiredRecord].DevFolder;
+    ClassifyInputReport(*this, kWiredRecord, report->data(), report->size(), folder, false);
 }
 
-void CQENMainWnd::OnBridgeReadReply(const std::wstring&, int)
+void CQENMainWnd::OnBridgeReadReply(const std::wstring& data, int command)
 {
-    // Stored into the page's configuration; built with the rest of the
-    // bridge replies.
+    BridgeAnswerResult result;
+    {
+        HidExchangeGuard hold(HidExchangeLock());
+        result = MouseStoreBridgeAnswer(data, command);
+        // The header names the lighting mode; its record is asked for at once.
+        if (result.outcome == BridgeAnswerOutcome::EffectHeader)
+            MailboxRead();
+    }
+    if (result.outcome == BridgeAnswerOutcome::Status)
+        OnBridgeStatusAnswer(result.status);
+}
+
+void CQENMainWnd::OnBridgeStatusAnswer(const BridgeStatusAnswer& status)
+{
+    MouseOnChipRead(status.chip);
+    Trace(L"DPI6666");
+    MouseRefreshDpiPage();
+    if (m_popPush)
+        m_popPush->SetDpiSliderMax(MouseDpiGearCount());
+    if (CControlUI* charging = m_pm.FindControl(L"in_charge"))
+        charging->SetVisible(status.charging);
+    if (m_bridgeJustConnected) {
+        ShowBattery(status.level, kBridgeLowBattery);
+        m_bridgeJustConnected = 0;
+    }
 }

@@ -1,0 +1,135 @@
+// Read answers and status answers that arrive from the simulated bridge reach
+// the mouse page; malformed or out-of-range ones change nothing.
+#include "MainWindowFixture.h"
+
+#include "device/HidMailbox.h"
+#include "support/SimulatedBridge.h"
+
+namespace main_window_test {
+namespace {
+
+// An answer report of 41 bytes whose answer data d0, d1, ... start at byte 9.
+std::vector<uint8_t> Answer(std::initializer_list<uint8_t> data)
+{
+    std::vector<uint8_t> report(41, 0);
+    std::copy(data.begin(), data.end(), report.begin() + 9);
+    return report;
+}
+
+class BridgeRepliesTest : public MainWindowTest {
+protected:
+    void OpenWithBridge()
+    {
+        Open(L"", [&](CQENMainWnd& w) { w.m_bridgeLink = bridge.LinkSettings(); });
+        SetTrustedBridgeProcess(GetCurrentProcessId());
+        ASSERT_TRUE(bridge.WaitForSubscriber());
+        bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
+        bridge.PublishConnected();
+        ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->m_deviceOnline == 1; }));
+        ASSERT_TRUE(wnd->m_mousePage.WaitForApplyIdle(10000));
+        Settle();
+    }
+    void TearDown() override
+    {
+        SetTrustedBridgeProcess(0);
+        MainWindowTest::TearDown();
+    }
+    // The pending read the mailbox names.
+    static void Pending(uint8_t subCommand, uint8_t readStage = 0)
+    {
+        HidExchangeGuard hold(HidExchangeLock());
+        g_HidMailbox.subCommand = subCommand;
+        g_HidMailbox.readStage = readStage;
+    }
+    // Publishes a marker after `publish` and waits until it is taken: every
+    // report before it has been handled too.
+    void Handled(const std::function<void()>& publish)
+    {
+        m_marker = m_marker == 11 ? 12 : 11;
+        const std::wstring text = std::to_wstring(m_marker);
+        publish();
+        bridge.PublishBattery(static_cast<uint8_t>(m_marker));
+        ASSERT_TRUE(UITestDriver::PumpUntil(
+            [this, text] { return Control(L"battery_Text")->GetText().str() == text; }, 5000));
+    }
+
+    SimulatedBridge bridge;
+    int m_marker = 0;  // the battery level that marks the end of a batch
+};
+
+TEST_F(BridgeRepliesTest, ReadAnswersAreStoredIntoThePage)
+{
+    OpenWithBridge();
+    MousePage& page = wnd->m_mousePage;
+
+    Pending(5);
+    Handled([this] { bridge.PublishReadAnswer(2, Answer({0x83})); });
+    EXPECT_EQ(page.m_config.power.StraightLineCorrectEn, 1);
+    EXPECT_EQ(page.m_config.power.RippleCtrlEn, 1);
+
+    for (const auto& [seconds, minutes] : {std::pair{30, 1}, std::pair{3600, 60}, std::pair{120, 2}}) {
+        Pending(3);
+        Handled([&] {
+            bridge.PublishReadAnswer(2, Answer({static_cast<uint8_t>(seconds & 0xFF), static_cast<uint8_t>(seconds >> 8)}));
+        });
+        EXPECT_EQ(page.m_config.power.SleepTime, minutes) << seconds;
+    }
+
+    // The current profile from the device: a value out of range is refused.
+    page.m_curProfile = 0;
+    Pending(2);
+    Handled([this] { bridge.PublishReadAnswer(2, Answer({7})); });
+    EXPECT_EQ(page.m_curProfile, 0);
+    Pending(2);
+    Handled([this] { bridge.PublishReadAnswer(2, Answer({2})); });
+    EXPECT_EQ(page.m_curProfile, 2);
+
+    // A text that is not hexadecimal bytes changes nothing.
+    page.m_config.power.StraightLineCorrectEn = 0;
+    Pending(5);
+    Handled([this] { bridge.PublishStatus(0x602, std::string("00 00 00 00 00 00 00 00 00 8")); });
+    Pending(5);
+    Handled([this] { bridge.PublishStatus(0x602, std::string("zz")); });
+    EXPECT_EQ(page.m_config.power.StraightLineCorrectEn, 0);
+}
+
+// An effect header names the mode and asks for its record at once.
+TEST_F(BridgeRepliesTest, EffectHeaderAsksForItsRecord)
+{
+    OpenWithBridge();
+    const size_t requests = bridge.Requests().size();
+    Pending(0, 1);
+    Handled([this] { bridge.PublishReadAnswer(9, Answer({0xC3, 0xFF, 0x3F})); });
+    {
+        HidExchangeGuard hold(HidExchangeLock());
+        EXPECT_EQ(g_HidMailbox.effectCode, 0x83);
+    }
+    EXPECT_TRUE(bridge.WaitForRequests(requests + 1));
+}
+
+// A status answer after the bridge reported its connection shows the chip's
+// options, the charging mark and the battery level once.
+TEST_F(BridgeRepliesTest, StatusAnswerShowsChargingAndTheFirstLevel)
+{
+    OpenWithBridge();
+    auto* bar = static_cast<CProgressUI*>(Control(L"battery_progress"));
+    ASSERT_NE(bar, nullptr);
+    wnd->m_bridgeJustConnected = 1;
+    bridge.PublishReadAnswer(1, Answer({0, 0x80 | 55, 1}));
+    ASSERT_TRUE(UITestDriver::PumpUntil([bar] { return bar->GetValue() == 55; }, 5000));
+    EXPECT_EQ(Control(L"battery_Text")->GetText().str(), L"55");
+    EXPECT_EQ(wnd->m_mousePage.m_config.chip, 1);
+    EXPECT_TRUE(Visible(L"in_charge"));
+    EXPECT_EQ(wnd->m_bridgeJustConnected, 0);
+
+    // Later status answers keep the level; a level above 100 is shown as 100.
+    bridge.PublishReadAnswer(1, Answer({0, 40, 1}));
+    ASSERT_TRUE(UITestDriver::PumpUntil([this] { return !Visible(L"in_charge"); }, 5000));
+    EXPECT_EQ(bar->GetValue(), 55);
+    wnd->m_bridgeJustConnected = 1;
+    bridge.PublishReadAnswer(1, Answer({0, 0x7F, 1}));
+    ASSERT_TRUE(UITestDriver::PumpUntil([bar] { return bar->GetValue() == 100; }, 5000));
+}
+
+}  // namespace
+}  // namespace main_window_test
