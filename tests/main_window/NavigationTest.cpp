@@ -121,6 +121,12 @@ TEST_F(NavigationTest, ButtonsRefusedDuringAKeysOnlyRun)
     EXPECT_TRUE(IsIconic(hwnd));
     EXPECT_GT(wnd->m_windowRect.right, wnd->m_windowRect.left);
     ShowWindow(hwnd, SW_RESTORE);
+    // Not asked, close choice 0: the close button hides to the tray.
+    wnd->m_closeOption = 0;
+    Click(L"btn_close");
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_EQ(wnd->m_hidden, 1);
+    EXPECT_EQ(exitRequests, 0);
 }
 
 // The first macro-tab click never saves; leaving the mouse tab for the macro
