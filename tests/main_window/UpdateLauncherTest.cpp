@@ -1,5 +1,6 @@
 // The updater launch: a running updater's window is brought forward, else the
-// updater is started by its absolute path.
+// updater is started by its absolute path. (Restoring a window takes the
+// activation: the test runs with the suites that run alone.)
 #include <gtest/gtest.h>
 
 #include "shell/UpdateLauncher.h"
