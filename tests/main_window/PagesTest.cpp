@@ -91,8 +91,15 @@ TEST_F(PagesTest, SettingsReachTheMouse)
     EXPECT_EQ(Page().m_sleepTimeDirty, 0);
     EXPECT_EQ(Page().m_pdTimeDirty, 0);
 
-    // Without a device nothing is written.
+    // While a profile change is on its way, a settings message asks for nothing.
     mouse.ClearLog();
+    Page().m_profileChangePending = 1;
+    ::SendMessageW(hwnd, WM_SleepTimeChanged, 9, 0);
+    EXPECT_EQ(Page().m_sleepTimeDirty, 0);
+    EXPECT_FALSE(Page().ApplyRunning());
+    Page().m_profileChangePending = 0;
+
+    // Without a device nothing is written.
     wnd->m_deviceOnline = 0;
     Config().adv[p].rateusbvalue = 3;
     ::SendMessageW(hwnd, WM_ApplySettings, kGroupReportRate, p);
