@@ -3,7 +3,10 @@
 // backend, and for Bluetooth the simulated bridge and a registered bridge
 // library, in this process only.
 //
-//   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [-silent]
+//   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [--page macro] [-silent]
+//
+// With --page macro the host clicks the macro tab once the start-up has settled,
+// as a user would.
 #include "shell/main/Application.h"
 
 #include "device/BridgeLink.h"
@@ -27,6 +30,7 @@ namespace {
 struct HostArguments {
     std::wstring link = L"wired";
     std::wstring skin;
+    std::wstring page;
     std::wstring appArguments;  // what the application sees
 };
 
@@ -40,6 +44,8 @@ HostArguments ParseArguments(PCWSTR cmdLine)
             args.link = word;
         else if (word == L"--skin" && in >> word)
             args.skin = word;
+        else if (word == L"--page" && in >> word)
+            args.page = word;
         else
             rest.push_back(word);
     }
@@ -69,6 +75,46 @@ public:
     }
     void Delay(DWORD ms) override { Sleep(ms); }
 };
+
+// The main window of this process, once it is shown.
+HWND FindMainWindow()
+{
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(hwnd, &process);
+            wchar_t cls[260] = {};
+            ::GetClassNameW(hwnd, cls, 260);
+            if (process != ::GetCurrentProcessId() || !::IsWindowVisible(hwnd) || g_MutexName[0] == 0 ||
+                wcscmp(cls, g_MutexName) != 0)
+                return TRUE;
+            reinterpret_cast<Search*>(param)->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Clicks the macro tab button of the frame ("btn_Mac") once the start-up run is over.
+void ClickMacroTab()
+{
+    constexpr POINT kMacroTab = {575, 30};
+    HWND main = nullptr;
+    for (int i = 0; i < 300 && !main; ++i) {
+        ::Sleep(100);
+        main = FindMainWindow();
+    }
+    if (!main)
+        return;
+    ::Sleep(5000);
+    const LPARAM at = MAKELPARAM(kMacroTab.x, kMacroTab.y);
+    ::PostMessageW(main, WM_MOUSEMOVE, 0, at);
+    ::PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(main, WM_LBUTTONUP, 0, at);
+}
 
 }  // namespace
 
@@ -103,7 +149,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
         });
     }
 
+    std::thread pageClick;
+    if (args.page == L"macro")
+        pageClick = std::thread(ClickMacroTab);
     const int code = RunApplication(instance, args.appArguments.c_str(), options);
+    if (pageClick.joinable())
+        pageClick.join();
 
     if (bridgeDevice.joinable())
         bridgeDevice.join();

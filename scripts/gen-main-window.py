@@ -2,9 +2,9 @@
 """Writes the main window's layouts of each skin: MainWnd.xml (the frame: the
 home bar, the page tabs, the status bar with the connection and the battery,
 the masks), popApplyProgress.xml (the apply progress) and tray_menu.xml (the
-notification-area menu). The mouse and macro pages live in mouse_page.xml and macro_page.xml,
-which the frame includes; their owners write them (a placeholder is written
-only while one is missing). Run it after changing a layout here.
+notification-area menu). The mouse and macro pages live in mouse_page.xml and tab_mac.xml,
+which the frame includes; their owners write them (a placeholder of the mouse
+page is written only while it is missing). Run it after changing a layout here.
 """
 import os
 import sys
@@ -46,7 +46,7 @@ MAIN = """<?xml version="1.0" encoding="utf-8"?>
                 <Include source="mouse_page.xml" />
             </VerticalLayout>
             <VerticalLayout name="ver_macropage">
-                <Include source="macro_page.xml" />
+                <Include source="tab_mac.xml" />
             </VerticalLayout>
         </TabLayout>
         <Control height="1" bkcolor="{border}" />
@@ -138,7 +138,7 @@ def main():
         write(os.path.join(folder, "MainWnd.xml"), fill(MAIN, colours))
         write(os.path.join(folder, "tray_menu.xml"), fill(TRAY_MENU, colours))
         write(os.path.join(folder, "popApplyProgress.xml"), fill(APPLY_PROGRESS, colours))
-        for page, title in (("mouse_page", "Nav_Mouse"), ("macro_page", "Nav_Macro")):
+        for page, title in (("mouse_page", "Nav_Mouse"),):
             path = os.path.join(folder, page + ".xml")
             if not os.path.exists(path):
                 write(path, fill(PAGE, dict(colours, page=page, title=title)))
