@@ -77,25 +77,24 @@ public:
 };
 
 // The main window of this process, once it is shown.
+BOOL CALLBACK FindMainWindowProc(HWND hwnd, LPARAM found)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    wchar_t cls[260] = {};
+    ::GetClassNameW(hwnd, cls, 260);
+    if (process != ::GetCurrentProcessId() || !::IsWindowVisible(hwnd) || g_MutexName[0] == 0 ||
+        wcscmp(cls, g_MutexName) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
 HWND FindMainWindow()
 {
-    struct Search {
-        HWND found = nullptr;
-    } search;
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(hwnd, &process);
-            wchar_t cls[260] = {};
-            ::GetClassNameW(hwnd, cls, 260);
-            if (process != ::GetCurrentProcessId() || !::IsWindowVisible(hwnd) || g_MutexName[0] == 0 ||
-                wcscmp(cls, g_MutexName) != 0)
-                return TRUE;
-            reinterpret_cast<Search*>(param)->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND found = nullptr;
+    ::EnumWindows(FindMainWindowProc, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 // Clicks the macro tab button of the frame ("btn_Mac") once the start-up run is over.

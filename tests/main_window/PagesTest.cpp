@@ -8,6 +8,7 @@
 #include "device/DeviceSettings.h"
 #include "device/MacroStream.h"
 #include "macro/MacroData.h"
+#include "mouse/page/PageDecisions.h"
 #include "shell/PopPush.h"
 
 #include <thread>
@@ -137,6 +138,19 @@ TEST_F(PagesTest, DpiButtonOnTheMouseMovesTheStageAndShowsTheNotice)
     EXPECT_EQ(wnd->m_dpiToast.devName, CDuiString(wnd->m_findDev.devices[0].UITextName.c_str()));
     EXPECT_EQ(wnd->m_popPush->m_dpiCaption, CDuiString(L"Current DPI"));
     EXPECT_EQ(wnd->m_popPush->m_modeCaption, CDuiString((L"Profile " + std::to_wstring(p + 1)).c_str()));
+
+    // A DPI value typed into the mouse's own tool: the selected stage takes the nearest gear.
+    const int gear3200 = FindGearForDpiText(Config().feature, L"3200");
+    ASSERT_GT(gear3200, 0);
+    ASSERT_NE(Config().adv[p].slots[2].gearIndex, gear3200);
+    report.dpiValue = 800;
+    mouse.EmitInput(Link::Wired, report);
+    report.dpiValue = 3210;
+    mouse.EmitInput(Link::Wired, report);
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return Config().adv[p].slots[2].gearIndex == gear3200; }));
+    EXPECT_EQ(wnd->m_dpiToast.level, 3);
+    EXPECT_EQ(wnd->m_dpiToast.sliderValue, gear3200);
+    EXPECT_EQ(Text(L"chk_MouseAdv_SelDPI2"), Page().GetGearText(gear3200).GetData());
 }
 
 TEST_F(PagesTest, DeviceButtonMessagesChangeThePageOnlyAsTheyShould)
