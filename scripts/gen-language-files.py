@@ -130,6 +130,17 @@ IDS["OthersUI"] += [
     ("Ver_Online", "Check connection"), ("Ver_Download", "Download version information"),
     ("Ver_Show", "Show versions"),
 ]
+# The mouse page's own captions (their layouts carry these ids).
+IDS["MouseUI"] += [
+    ("Mouse_Performance", "Performance"), ("Mouse_Profile1", "Profile 1"), ("Mouse_Profile2", "Profile 2"),
+    ("Mouse_Profile3", "Profile 3"), ("Mouse_ClickHint", "Click a button of the mouse"),
+    ("Mouse_ClickHint2", "to choose what it does."), ("Adv_SensorPower", "Sensor and power"),
+    ("Adv_SleepAfter", "Sleep after (min)"), ("Adv_WindowsMouse", "Windows mouse settings"),
+    ("Key_MacroGroup", "Macro group"), ("Key_MacroOrKey", "Macro / Key"), ("Key_Media", "Media"),
+    ("Light_Cover", "Cover"), ("Light_Static", "Static"), ("Light_Breathing", "Breathing"), ("Light_Neon", "Neon"),
+    ("Light_Wave", "Wave"), ("Light_Reactive", "Reactive"), ("Light_Flash", "Flash"), ("Light_Marquee", "Marquee"),
+    ("Light_Off", "Off"),
+] + [("Light_Mode%d" % n, "Mode %d" % n) for n in range(9, 15)]
 SECTION_ORDER = ["WindowName", "FontName", "OthersUI", "MouseUI", "MacroUI", "MacroPopUI", "Mouse", "Macro",
                  "PadUI", "PublicLedUI", "KeyboardUI", "Controls"]
 PHRASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "language-phrases.txt")

@@ -70,6 +70,18 @@ TEST_F(PagesTest, WiredMouseFillsTheMousePageAndTakesItsProfile)
     EXPECT_GT(Page().m_config.feature.DPI_GEAR_NUM, 0);
 }
 
+TEST_F(PagesTest, PageCaptionsSpeakTheChosenLanguage)
+{
+    SetSetting(L"Set", L"Language", L"4");  // German
+    OpenWired();
+    const std::pair<const wchar_t*, const wchar_t*> captions[] = {
+        {L"opt_MouseTab_Key", L"Tasten"}, {L"opt_MouseTab_Adv", L"Leistung"}, {L"LedMode_Item1", L"Atmen"},
+        {L"intell_save_power", L"Energiesparmodus"}, {L"lab_MouseKey_Title", L"Tastenfunktion"},
+    };
+    for (const auto& [name, text] : captions)
+        EXPECT_EQ(Text(name), text) << name;
+}
+
 TEST_F(PagesTest, SettingsReachTheMouse)
 {
     OpenWired();

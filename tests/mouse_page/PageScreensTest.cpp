@@ -3,6 +3,8 @@
 // the pictures of the page and of the assignment panel are saved there.
 #include "PageWindowFixture.h"
 
+#include "shell/LanguageTexts.h"
+
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
@@ -50,12 +52,32 @@ const wchar_t* const kPageControls[] = {
 
 class PageScreens : public PageWindowTest, public ::testing::WithParamInterface<const char*> {};
 
+// The captions of the layouts in English, as the main window answers them,
+// while the object lives.
+struct EnglishTexts : IQueryControlText {
+    EnglishTexts()
+    {
+        file.Load((CPaintManagerUI::GetInstancePath() + L"res\\Language\\lan_en.ini").GetData());
+        CResourceManager::GetInstance()->SetTextQueryInterface(this);
+        CResourceManager::GetInstance()->ReloadText();
+    }
+    ~EnglishTexts() { CResourceManager::GetInstance()->SetTextQueryInterface(nullptr); }
+    LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override
+    {
+        return id ? QueryLanguageControlText(file, id, false, 1) : nullptr;
+    }
+    LanguageFile file;
+};
+
 } // namespace
 
 TEST_P(PageScreens, EveryControlOfThePageIsThereAndThePageRenders)
 {
+    EnglishTexts english;
     FillMacroStore();
     OpenPage(GetParam());
+    EXPECT_EQ(ui->Find(L"opt_MouseTab_Adv")->GetText(), CDuiString(L"Performance"));
+    EXPECT_EQ(ui->Find(L"LedMode_Item1")->GetText(), CDuiString(L"Breathing"));
     for (const wchar_t* name : kPageControls)
         EXPECT_NE(ui->Find(name), nullptr) << std::wstring(name).size() << " " << GetParam();
     EXPECT_EQ(page.m_keyPopupControls.size() > 40, true) << "the panel's controls are listed";
