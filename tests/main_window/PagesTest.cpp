@@ -36,6 +36,39 @@ protected:
     MousePage& Page() { return wnd->m_mousePage; }
     MouseConfig& Config() { return wnd->m_mousePage.m_config; }
     bool Idle() { return Page().WaitForApplyIdle(20000); }
+    // A macro group "Games" with the macro "Combo" (A and B pressed and
+    // released), bound to the macro button of the current profile.
+    void BindComboMacro()
+    {
+        MacroPage& macros = wnd->m_macroPage;
+        MacroRecord macro;
+        macro.guid = L"00000000-0000-0000-0000-00000000AB01";
+        macro.name = L"Combo";
+        macro.data.macRpt = 1;
+        for (const auto& [code, state] :
+             {std::pair{kKeyA, kPress}, {kKeyA, kRelease}, {kKeyB, kPress}, {kKeyB, kRelease}}) {
+            macro.data.macVal[macro.data.num] = static_cast<uint8_t>(code);
+            macro.data.macSta[macro.data.num] = static_cast<uint8_t>(state);
+            macro.data.macDly[macro.data.num] = 30;
+            ++macro.data.num;
+        }
+        macro.bindKeysInfo[L"MouseA"].push_back({L"MouseProfile1", L"Forward"});
+        macro.bindKeys = 1;
+        macros.m_store.m_groups = {MacroGroup(L"00000000-0000-0000-0000-00000000AB00", L"Games", {macro})};
+        macros.m_store.RebuildMacroJson();
+        macros.BuildGroupTree();
+        KeyBinding& binding =
+            Config().keyMaps[static_cast<size_t>(Page().m_curProfile)].at(MouseConfig::ButtonName(kMacroButton));
+        binding.code = kFirstMacroCode;
+        binding.grpGuid = macros.m_store.m_groups[0].guid;
+        binding.macGuid = macro.guid;
+    }
+    // The steps of the macro in the mouse's macro slot of its button.
+    int StepsOnTheMouse(int profile)
+    {
+        const std::vector<uint8_t> slot = mouse.MacroSlot(kMacroButton, profile);
+        return DecodeMacroStream(slot.data(), slot.size()).num;
+    }
     std::wstring Text(const std::wstring& name)
     {
         CControlUI* c = Control(name.c_str());
@@ -215,26 +248,8 @@ TEST_F(PagesTest, ChangedBoundMacroGoesToTheMouse)
 {
     OpenWired();
     MacroPage& macros = wnd->m_macroPage;
-    MacroRecord macro;
-    macro.guid = L"00000000-0000-0000-0000-00000000AB01";
-    macro.name = L"Combo";
-    macro.data.macRpt = 1;
-    for (const auto& [code, state] : {std::pair{kKeyA, kPress}, {kKeyA, kRelease}, {kKeyB, kPress}, {kKeyB, kRelease}}) {
-        macro.data.macVal[macro.data.num] = static_cast<uint8_t>(code);
-        macro.data.macSta[macro.data.num] = static_cast<uint8_t>(state);
-        macro.data.macDly[macro.data.num] = 30;
-        ++macro.data.num;
-    }
-    macro.bindKeysInfo[L"MouseA"].push_back({L"MouseProfile1", L"Forward"});
-    macro.bindKeys = 1;
-    macros.m_store.m_groups = {MacroGroup(L"00000000-0000-0000-0000-00000000AB00", L"Games", {macro})};
-    macros.m_store.RebuildMacroJson();
-    macros.BuildGroupTree();
+    BindComboMacro();
     const int p = Page().m_curProfile;
-    KeyBinding& binding = Config().keyMaps[static_cast<size_t>(p)].at(MouseConfig::ButtonName(kMacroButton));
-    binding.code = kFirstMacroCode;
-    binding.grpGuid = macros.m_store.m_groups[0].guid;
-    binding.macGuid = macro.guid;
     // The last step is deleted on the page.
     macros.m_store.m_groups[0].macros[0].data.num = 3;
     macros.m_bindingsDirty = 1;
@@ -258,8 +273,37 @@ TEST_F(PagesTest, ChangedBoundMacroGoesToTheMouse)
     EXPECT_NE(Config().profileSyncIds[p], oldId);
     EXPECT_EQ(mouse.SyncId(p), Config().profileSyncIds[p]);
     EXPECT_EQ(mouse.KeyEncoding(0, kMacroButton, p)[2], kMacroButton);
-    const std::vector<uint8_t> slot = mouse.MacroSlot(kMacroButton, p);
-    EXPECT_EQ(DecodeMacroStream(slot.data(), slot.size()).num, 3);
+    EXPECT_EQ(StepsOnTheMouse(p), 3);
+}
+
+// The same road as the user takes it on the macro tab: a step deleted from the
+// bound macro marks it; a click on its marker sends it.
+TEST_F(PagesTest, MacroTabSendsAnEditedBoundMacroFromItsMarker)
+{
+    OpenWired();
+    MacroPage& macros = wnd->m_macroPage;
+    BindComboMacro();
+    const int p = Page().m_curProfile;
+    ASSERT_TRUE(driver->Click(L"btn_Mac"));
+    ASSERT_TRUE(Idle());
+    CTreeNodeUI* node = macros.MacroNode(0, 0);
+    ASSERT_NE(node, nullptr);
+    macros.m_tree->SetItemExpand(true, node->GetParentNode());
+    ASSERT_TRUE(driver->SelectItem(L"tre_Macro_GroupDisplay", macros.m_tree->GetItemIndex(node)));
+    ASSERT_EQ(macros.m_curMacro, 0);
+    macros.m_list->SelectItem(3, false, false);
+    ASSERT_TRUE(driver->Click(L"btn_Macro_Delete"));
+    CControlUI* marker = node->FindSubControl(L"ToSave");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_EQ(macros.m_bindingsDirty, 1);
+
+    wnd->m_pm.SendNotify(marker, L"click");
+    EXPECT_FALSE(marker->IsVisible());
+    EXPECT_EQ(macros.m_bindingsDirty, 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StepsOnTheMouse(p), 3);
+    EXPECT_EQ(mouse.SyncId(p), Config().profileSyncIds[p]);
 }
 
 // Hiding waits for a run that is under way, so the saved files hold its outcome.
