@@ -9,6 +9,8 @@
 #include "shell/main/ConnectionRules.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,52 @@ namespace {
 constexpr const wchar_t* kSkinLayouts[] = {
     L"MainWnd.xml",  L"mousekey.xml",     L"PopMouseKeySel.xml", L"popApplyProgress.xml",
     L"tab_mac.xml",  L"listBindkeys.xml", L"mouse_adv.xml",      L"mouse_light.xml",
+};
+
+// Controls whose visibility says something about the device or the window's
+// state: the layouts' own defaults must not replace it.
+constexpr const wchar_t* kStateControls[] = {
+    L"in_charge", L"tranWnd", L"tranWnd_setting", L"btn_Mac", L"btn_Null", L"ver_mousepage", L"mainwnd_red_point",
+};
+
+// What the status bar and the state controls show, kept over the re-parse.
+class ShownState {
+public:
+    explicit ShownState(CPaintManagerUI& pm) : m_pm(pm)
+    {
+        for (const wchar_t* name : kStateControls) {
+            if (CControlUI* c = pm.FindControl(name))
+                m_visible.emplace_back(name, c->IsVisible());
+        }
+        auto* bar = dynamic_cast<CProgressUI*>(pm.FindControl(L"battery_progress"));
+        CControlUI* colours = pm.FindControl(L"battery_progress2");
+        m_level = bar ? bar->GetValue() : 0;
+        m_low = bar && colours && bar->GetForeColor() == colours->GetForeColor();
+        if (CControlUI* text = pm.FindControl(L"battery_Text"))
+            m_text = text->GetText().GetData();
+    }
+    // Shows it again in the colours of the new skin.
+    void Restore()
+    {
+        for (const auto& [name, visible] : m_visible) {
+            if (CControlUI* c = m_pm.FindControl(name))
+                c->SetVisible(visible);
+        }
+        if (auto* bar = dynamic_cast<CProgressUI*>(m_pm.FindControl(L"battery_progress"))) {
+            if (CControlUI* colours = m_pm.FindControl(L"battery_progress2"))
+                bar->SetForeColor(m_low ? colours->GetForeColor() : colours->GetBkColor());
+            bar->SetValue(m_level);
+        }
+        if (CControlUI* text = m_pm.FindControl(L"battery_Text"))
+            text->SetText(m_text.c_str());
+    }
+
+private:
+    CPaintManagerUI& m_pm;
+    std::vector<std::pair<const wchar_t*, bool>> m_visible;
+    int m_level = 0;
+    bool m_low = false;
+    std::wstring m_text;
 };
 
 bool FolderHoldsMainLayout(const std::wstring& folder)
@@ -39,13 +87,16 @@ void CQENMainWnd::OnChangeSkinClick()
     CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath().GetData() + *next).c_str());
     IniFile(m_featureIniPath).WriteText(L"Config", L"ResPath", *next);
 
+    ShownState shown(m_pm);
     for (const wchar_t* layout : kSkinLayouts) {
         CDialogBuilder builder;
         builder.ReParseFile(layout, &m_pm);
     }
     CPaintManagerUI::ReloadSkin();
-    // After the layouts: their own images would hide the connection's.
+    // After the layouts: their defaults would hide the connection image, the
+    // battery and the masks.
     ShowConnectionImage();
+    shown.Restore();
 
     RecreateDpiNotice();
     m_homeLayout.m_resFolder = g_ResPath;

@@ -53,10 +53,16 @@ protected:
 TEST_F(NavigationTest, SkinChangeGoesToTheOtherFolderAndBack)
 {
     mouse.Plug(Link::Wired, WiredDesc());
+    mouse.SetStatus(1, 0x80 | 76, 0);
     Open();
     ASSERT_EQ(wnd->m_deviceOnline, 1);
     CPopPush* firstNotice = wnd->m_popPush;
     const HWND firstNoticeWnd = firstNotice->GetHWND();
+    auto* bar = static_cast<CProgressUI*>(Control(L"battery_progress"));
+    const int level = bar->GetValue();
+    const std::wstring levelText = Control(L"battery_Text")->GetText().str();
+    const bool charging = Visible(L"in_charge");
+    ASSERT_GT(level, 0);
 
     Click(L"ChangeSkin");
     EXPECT_EQ(g_ResPath, L"./res/skin/light");
@@ -74,6 +80,12 @@ TEST_F(NavigationTest, SkinChangeGoesToTheOtherFolderAndBack)
     EXPECT_EQ(wnd->m_macroPage.m_resPath, L"./res/skin/light");
     EXPECT_EQ(wnd->m_skinChanged, 0);  // the device selection took it
     EXPECT_EQ(wnd->m_deviceOnline, 1);
+    // What the status bar showed stays, in the colours of the new skin.
+    EXPECT_EQ(bar->GetValue(), level);
+    EXPECT_EQ(Control(L"battery_Text")->GetText().str(), levelText);
+    EXPECT_EQ(Visible(L"in_charge"), charging);
+    EXPECT_EQ(bar->GetForeColor(), Control(L"battery_progress2")->GetBkColor());
+    EXPECT_FALSE(Visible(L"tranWnd"));
 
     Click(L"ChangeSkin");
     EXPECT_EQ(g_ResPath, L"./res/skin/dark");
