@@ -5,6 +5,7 @@
 
 #include "base/IniFile.h"
 #include "device/DeviceCommands.h"
+#include "device/DeviceKeyEncoding.h"
 #include "device/DeviceSettings.h"
 #include "device/MacroStream.h"
 #include "macro/MacroData.h"
@@ -22,6 +23,24 @@ constexpr int kKeyA = 4, kKeyB = 5;
 constexpr int kPress = 1, kRelease = 2;
 constexpr int kDpiButtonPosition = 7;   // K8: the DPI cycle button of the sample mouse
 constexpr int kMacroButton = 4;         // "btn_MouseKey_Click4", key slot 4
+
+// The key recorder's hook as a count: a real system-wide hook would take the
+// keys of everything else running on the desktop.
+int g_hooks = 0;
+HHOOK CountedInstall()
+{
+    ++g_hooks;
+    return reinterpret_cast<HHOOK>(static_cast<uintptr_t>(0x6B00 + g_hooks));
+}
+void CountedRemove(HHOOK)
+{
+    --g_hooks;
+}
+struct CountedHooks {
+    CountedHooks() { g_KeyHookPlatform = {CountedInstall, CountedRemove}; }
+    ~CountedHooks() { g_KeyHookPlatform = real; }
+    KeyHookPlatform real = g_KeyHookPlatform;
+};
 
 class PagesTest : public MainWindowTest {
 protected:
@@ -304,6 +323,28 @@ TEST_F(PagesTest, MacroTabSendsAnEditedBoundMacroFromItsMarker)
     ASSERT_TRUE(Idle());
     EXPECT_EQ(StepsOnTheMouse(p), 3);
     EXPECT_EQ(mouse.SyncId(p), Config().profileSyncIds[p]);
+}
+
+// A keyboard key recorded in the assignment panel: the hook's message, the
+// panel's answer and the apply request all pass the main window.
+TEST_F(PagesTest, ARecordedKeyReachesTheMouse)
+{
+    CountedHooks hooks;
+    OpenWired();
+    const int p = Page().m_curProfile;
+    ASSERT_TRUE(driver->Click(L"btn_MouseKey_Click3"));
+    ASSERT_TRUE(driver->Click(L"opt_KBSet_Macro"));
+    ASSERT_TRUE(driver->Select(L"SetRecordKey"));
+    EXPECT_EQ(g_hooks, 1);
+    ::SendMessageW(hwnd, WM_RecordKey, 0x1E, 0);  // A, as the hook sends it
+    ASSERT_TRUE(driver->Click(L"BtnRecordConfirm"));
+    EXPECT_EQ(g_hooks, 0);
+    const KeyBinding& binding = Config().keyMaps[static_cast<size_t>(p)].at(L"btn_MouseKey_Click3");
+    EXPECT_EQ(binding.code, 256 + kKeyA);
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return mouse.KeyEncoding(0, 3, p)[1] == kKeyA; }));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(mouse.KeyEncoding(0, 3, p)[0], kKeyClassKeyboard);
+    EXPECT_EQ(Text(L"btn_MouseKey_Click3"), binding.text);
 }
 
 // Hiding waits for a run that is under way, so the saved files hold its outcome.
