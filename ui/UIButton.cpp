@@ -211,8 +211,11 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     else CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 
+// A selected option keeps its selected image when it is disabled, so its text
+// keeps the colour made for that image, unless the option names a colour of
+// its own for the disabled state.
 DWORD COptionUI::CurrentTextColor() const {
-    if (m_bSelected && IsEnabled() && m_dwSelectedTextColor) return m_dwSelectedTextColor;
+    if (m_bSelected && m_dwSelectedTextColor && (IsEnabled() || !m_dwDisabledTextColor)) return m_dwSelectedTextColor;
     return CButtonUI::CurrentTextColor();
 }
 

@@ -190,3 +190,33 @@ TEST_F(ControlsTest, DumpShowsClassesNamesRectsAndStates) {
               "  CheckBoxUI name=\"c\" pos=0,20,100,30 disabled selected\n"
               "  LabelUI pos=0,0,0,0 hidden\n");
 }
+
+// The text colour an option paints with: a disabled selected option keeps the
+// colour of its selected image unless it names a disabled colour.
+class ColourProbe : public COptionUI {
+public:
+    using COptionUI::CurrentTextColor;
+};
+
+TEST_F(ControlsTest, OptionTextColourByStateAndSelection) {
+    constexpr DWORD kText = 0xFF7C8494, kSelected = 0xFFFFFFFF, kDisabled = 0xFF404040;
+    struct Case {
+        bool selected, enabled, ownDisabledColour;
+        DWORD expected;
+    } cases[] = {
+        {false, true, false, kText},     {true, true, false, kSelected},  {true, true, true, kSelected},
+        {true, false, false, kSelected}, {true, false, true, kDisabled},  {false, false, true, kDisabled},
+        {false, false, false, kText},
+    };
+    for (const Case& c : cases) {
+        ColourProbe option;
+        option.SetTextColor(kText);
+        option.SetSelectedTextColor(kSelected);
+        if (c.ownDisabledColour)
+            option.SetDisabledTextColor(kDisabled);
+        option.Selected(c.selected, false);
+        option.SetEnabled(c.enabled);
+        EXPECT_EQ(option.CurrentTextColor(), c.expected)
+            << "selected " << c.selected << " enabled " << c.enabled << " own " << c.ownDisabledColour;
+    }
+}
