@@ -38,6 +38,8 @@ bool MousePage::ReloadDevice()
         m_reloadDeferred = true;   // done when the run ends
         return false;
     }
+    if (m_deviceFolder.IsEmpty())
+        return false;  // no device chosen: nothing to read, and no folder to write ids into
     BusyScope busy(*this);
     const std::wstring folder = m_deviceFolder.GetData();
     if (g_BridgeConnected.load() == 0) {

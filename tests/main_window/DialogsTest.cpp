@@ -363,3 +363,46 @@ TEST_F(DialogsTest, StartWithWindowsIsAppliedAtStartUp)
 
 }  // namespace
 }  // namespace main_window_test
+
+namespace main_window_test {
+namespace {
+
+// Without a device table no device folder is ever chosen: closing to the
+// notification area, reloading and saving the device write nothing (an empty
+// folder would put "\Config\..." at the drive's root).
+TEST_F(DialogsTest, NothingIsSavedWithoutADeviceFolder)
+{
+    std::filesystem::remove(harness.ResourceFolder() + L"Home\\Icons\\Ndevice.zip");
+    const std::filesystem::path root = std::filesystem::current_path().root_path() / L"Config";
+    const std::filesystem::path files[] = {root / L"MouseConfig.json", root / L"DeviceFeature.ini"};
+    for (const auto& file : files)
+        ASSERT_FALSE(std::filesystem::exists(file)) << file;  // left by someone else: nothing to learn here
+    // With the folder there, a write to it would succeed and show.
+    std::error_code error;
+    const bool made = std::filesystem::create_directory(root, error);
+    struct RemoveAfter {
+        std::filesystem::path folder;
+        bool made;
+        ~RemoveAfter()
+        {
+            std::error_code ignored;
+            if (made)
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } removeAfter{root, made};
+    if (!std::filesystem::is_directory(root))
+        GTEST_SKIP() << "cannot make " << root;
+    SetSetting(L"CloseConfig", L"Remind", L"0");
+    SetSetting(L"CloseConfig", L"CloseOption", L"0");
+    Open();
+    SendMessageW(hwnd, WM_DeviceConfig, 1, 1);  // reload the device
+    SendMessageW(hwnd, WM_DeviceConfig, 1, 2);  // save configuration and macros
+    wnd->OnCloseButtonClick();                  // hides and saves
+    Settle();
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    for (const auto& file : files)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
+}  // namespace
+}  // namespace main_window_test
