@@ -93,6 +93,50 @@ TEST_F(BridgeRepliesTest, ReadAnswersAreStoredIntoThePage)
     EXPECT_EQ(page.m_config.power.StraightLineCorrectEn, 0);
 }
 
+// Input reports take the readers' road: a button bound to the profile
+// function switches the profile on its release; one bound to the report rate
+// queues nothing over the bridge.
+TEST_F(BridgeRepliesTest, InputReportsTakeTheReadersRoad)
+{
+    OpenWithBridge();
+    MousePage& page = wnd->m_mousePage;
+    int button = -1;
+    wnd->LoadKeyLedMaps(L"./res/MouseSkev/" + wnd->m_findDev.devices[0].DevFolder);
+    ASSERT_TRUE(wnd->LookupKeyMap(1, &button));  // the first button position
+    // Profile 1: a report read as zeros would ask for profile 0.
+    page.m_curProfile = 1;
+    const int profile = page.m_curProfile;
+    KeyBinding& binding =
+        page.m_config.keyMaps[static_cast<size_t>(profile)].at(MouseConfig::ButtonName(button));
+    const std::vector<uint8_t> press = {0x05, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x01,
+                                        0x03, 0x81, 0x00, 0x20, 0x03, 0x00, 0x00};
+    std::vector<uint8_t> release = press;
+    release[2] = 0x00;
+
+    binding.code = 10;
+    Handled([&] {
+        bridge.PublishInputReport(press);
+        bridge.PublishInputReport(release);
+    });
+    Settle(300);
+    EXPECT_EQ(page.m_curProfile, profile);
+
+    // A report too short for its fields is refused as a whole.
+    binding.code = 22;
+    Handled([&] {
+        bridge.PublishInputReport(press);
+        bridge.PublishInputReport(std::vector<uint8_t>(release.begin(), release.begin() + 6));
+    });
+    Settle(300);
+    EXPECT_EQ(page.m_curProfile, profile);
+
+    Handled([&] {
+        bridge.PublishInputReport(press);
+        bridge.PublishInputReport(release);
+    });
+    EXPECT_TRUE(UITestDriver::PumpUntil([&page] { return page.m_curProfile == 2; }, 5000));
+}
+
 // An effect header names the mode and asks for its record at once.
 TEST_F(BridgeRepliesTest, EffectHeaderAsksForItsRecord)
 {

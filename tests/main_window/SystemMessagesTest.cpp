@@ -168,5 +168,22 @@ TEST_F(SystemMessagesTest, WheelMovesTheFocusAway)
     EXPECT_EQ(wnd->m_pm.GetFocus(), focus);
 }
 
+// A language change renders the kept box again by its kind: the receiver's
+// box keeps its own message, in the new language.
+TEST_F(SystemMessagesTest, LanguageChangeRendersTheKeptBoxByItsKind)
+{
+    mouse.Plug(Link::Receiver, ReceiverDesc());
+    mouse.SetStatus(0, 50, 0);
+    Open();
+    ASSERT_NE(HeldBox(), nullptr);
+    ASSERT_EQ(HeldBox()->m_kind, 2);
+    ::SendMessageW(hwnd, WM_ChangeLanguage, reinterpret_cast<WPARAM>(L"lan_de"), 0);
+    ASSERT_NE(HeldBox(), nullptr);
+    EXPECT_EQ(HeldBox()->m_kind, 2);
+    EXPECT_EQ(BoxText(L"MessageTitle"), L"Hinweis");
+    EXPECT_EQ(BoxText(L"MessageTextWirelessUnconnect").rfind(L"Der Empfänger ist verbunden, die Maus jedoch nicht.", 0),
+              0u);
+}
+
 }  // namespace
 }  // namespace main_window_test
