@@ -193,6 +193,28 @@ TEST_F(NavigationTest, DeviceButtonsOfOtherDevicesOnlyTakeTheWriteHandle)
     }
 }
 
+// Every notification passes the page router first: on the macro tab the
+// macro page takes it, on the mouse tab it does not.
+TEST_F(NavigationTest, RouterHandsNotificationsToThePageOfTheTab)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    Open();
+    const std::vector<MacroGroup>& groups = wnd->m_macroPage.m_store.m_groups;
+    const size_t before = groups.size();
+    ClickFrom(L"opt_Macro_AddMacGroup");
+    EXPECT_EQ(groups.size(), before);
+
+    auto* macroTab = dynamic_cast<COptionUI*>(Control(L"btn_Mac"));
+    ASSERT_NE(macroTab, nullptr);
+    macroTab->Selected(true, true);
+    Settle();
+    ClickFrom(L"opt_Macro_AddMacGroup");
+    EXPECT_EQ(groups.size(), before + 1);
+    // The mouse page's profile selector is the mouse page's on either tab.
+    ClickFrom(L"btn_Mouse_SelProfile");
+    EXPECT_EQ(groups.size(), before + 1);
+}
+
 TEST_F(NavigationTest, CaptionDragsOnlyOnStaticControls)
 {
     mouse.Plug(Link::Wired, WiredDesc());  // no connection mask over the window
