@@ -1,8 +1,10 @@
 // Both skins carry every control the page works on, and the page renders in
 // each. With MOUSE_PAGE_SCREENS set to a folder (scripts/screenshot-mouse-page)
-// the pictures of the page and of the assignment panel are saved there.
+// the pictures of the page, of the assignment panel, of the colour picker and
+// of the more-menu are saved there.
 #include "PageWindowFixture.h"
 
+#include "mouse/page/PopColorWnd.h"
 #include "shell/LanguageTexts.h"
 
 #include <gdiplus.h>
@@ -83,11 +85,12 @@ TEST_P(PageScreens, EveryControlOfThePageIsThereAndThePageRenders)
     EXPECT_EQ(page.m_keyPopupControls.size() > 40, true) << "the panel's controls are listed";
 
     const char* folder = std::getenv("MOUSE_PAGE_SCREENS");
-    CControlUI* root = host->m_pm.GetRoot();
     RECT rc = {0, 0, 990, 584};
-    auto save = [&](const char* what) {
+    auto saveOf = [&](CPaintManagerUI& pm, RECT rc, const char* what) {
+        CControlUI* root = pm.GetRoot();
+        ASSERT_NE(root, nullptr);
         root->SetPos(rc);   // lays out what the last action changed
-        HBITMAP bitmap = CRenderEngine::GenerateBitmap(&host->m_pm, root, rc);
+        HBITMAP bitmap = CRenderEngine::GenerateBitmap(&pm, root, rc);
         ASSERT_NE(bitmap, nullptr);
         if (folder) {
             const std::string path = std::string(folder) + "\\mouse_page_" + what + "_" + GetParam() + ".png";
@@ -95,6 +98,7 @@ TEST_P(PageScreens, EveryControlOfThePageIsThereAndThePageRenders)
         }
         DeleteObject(bitmap);
     };
+    auto save = [&](const char* what) { saveOf(host->m_pm, rc, what); };
     save("buttons");
     ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click1"));
     save("panel");
@@ -102,6 +106,39 @@ TEST_P(PageScreens, EveryControlOfThePageIsThereAndThePageRenders)
     save("performance");
     ASSERT_TRUE(ui->Click(L"opt_MouseTab_Light"));
     save("lighting");
+
+    // The colour picker of lighting colour 0, on the user's swatch 3.
+    int pickers = 0;
+    SetModalBoxHook([&](const ModalBoxRequest& request) {
+        if (CPopColorWnd* picker = CPopColorWnd::FromHandle(request.window)) {
+            ++pickers;
+            UITestDriver driver(picker->m_pm);
+            EXPECT_TRUE(driver.Click(L"cust_color3"));
+            EXPECT_TRUE(driver.PickColor(L"Pallet", 0xFF3FA9F5));
+            saveOf(picker->m_pm, {0, 0, 374, 480}, "colour_picker");
+        }
+        return 0;
+    });
+    ASSERT_TRUE(ui->Focus(L"btn_MouseLed_ColVal0"));
+    SetModalBoxHook(nullptr);
+    EXPECT_EQ(pickers, 1);
+
+    // The more-menu, opened above its button (the window away from the top
+    // of the screen, where the menu could not go above it).
+    SetWindowPos(host->GetHWND(), nullptr, 100, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(ui->Click(L"btn_Mouse_More"));
+    ASSERT_TRUE(CMenuWnd::IsAlive(page.m_moreMenu));
+    RECT menu = {};
+    GetClientRect(page.m_moreMenu->GetHWND(), &menu);
+    RECT window = {}, button = {};
+    GetWindowRect(page.m_moreMenu->GetHWND(), &window);
+    button = ui->Find(L"btn_Mouse_More")->GetPos();
+    POINT top = {button.left, button.top};
+    ClientToScreen(host->GetHWND(), &top);
+    EXPECT_LE(window.bottom, top.y) << "the menu opens above its button";
+    EXPECT_NE(page.m_moreMenu->GetManager()->FindControl(L"Reset"), nullptr);
+    saveOf(*page.m_moreMenu->GetManager(), menu, "more_menu");
+    page.m_moreMenu->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, PageScreens, ::testing::Values("dark", "light"));
