@@ -141,6 +141,11 @@ IDS["MouseUI"] += [
     ("Light_Wave", "Wave"), ("Light_Reactive", "Reactive"), ("Light_Flash", "Flash"), ("Light_Marquee", "Marquee"),
     ("Light_Off", "Off"),
 ] + [("Light_Mode%d" % n, "Mode %d" % n) for n in range(9, 15)]
+# The mouse page's notices of a failed export or reset.
+IDS["Mouse"] += [
+    ("ExportErr", "The configuration could not be exported."),
+    ("ResetErr", "The default configuration could not be restored."),
+]
 SECTION_ORDER = ["WindowName", "FontName", "OthersUI", "MouseUI", "MacroUI", "MacroPopUI", "Mouse", "Macro",
                  "PadUI", "PublicLedUI", "KeyboardUI", "Controls"]
 PHRASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "language-phrases.txt")

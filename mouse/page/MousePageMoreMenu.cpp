@@ -116,6 +116,7 @@ void MousePage::ResetConfig()
         m_helper.ShowError(m_hwnd, m_helper.resetErrText);
         return;
     }
+    const int profileBefore = m_curProfile;   // the profile whose macro use is forgotten
     const IniFile set(m_setIniPath.GetData());
     for (const ResetSetting& setting : kResetSettings) {
         const std::wstring text = set.Text(L"Reset", setting.key);
@@ -126,7 +127,7 @@ void MousePage::ResetConfig()
     m_resetDpiPending = 1;
     ReloadDevice();
     ReopenKeyPanel();
-    WritePrivateProfileStringW(L"MacUsed", std::to_wstring(m_curProfile).c_str(), nullptr,
+    WritePrivateProfileStringW(L"MacUsed", std::to_wstring(profileBefore).c_str(), nullptr,
                                ConfigFilePath(L"DeviceFeature.ini").c_str());
     UpdateMacroBindKeys();
     if (m_macroStore)
