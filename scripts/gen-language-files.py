@@ -141,6 +141,8 @@ IDS["MouseUI"] += [
     ("Light_Wave", "Wave"), ("Light_Reactive", "Reactive"), ("Light_Flash", "Flash"), ("Light_Marquee", "Marquee"),
     ("Light_Off", "Off"),
 ] + [("Light_Mode%d" % n, "Mode %d" % n) for n in range(9, 15)]
+# The colour picker's captions.
+IDS["MouseUI"] += [("Color_Presets", "Presets"), ("Color_Mine", "My colours"), ("Color_Hex", "Hex")]
 # The mouse page's notices of a failed export or reset.
 IDS["Mouse"] += [
     ("ExportErr", "The configuration could not be exported."),
