@@ -29,7 +29,10 @@ bool ReadDocument(const std::wstring& path, nlohmann::json& doc, std::string& wh
 
 void MousePageHelper::ShowError(HWND owner, const CDuiString& text) const
 {
-    ShowMsgBox(owner, errorTitle, text, nullptr, okText);
+    if (showNotice)
+        showNotice(owner, errorTitle, text, okText);
+    else
+        ShowMsgBox(owner, errorTitle, text, nullptr, okText);
 }
 
 bool MousePageHelper::ExportMouseConfig(HWND owner, const CDuiString& deviceName, const CDuiString& sourcePath)

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     bool ImportMouseConfig(HWND owner, const CDuiString& deviceName, const CDuiString& destPath);
     // The error notice over `owner` (it does not wait for the user).
     void ShowError(HWND owner, const CDuiString& text) const;
+    // How a notice is shown: the shell's message box unless a test records it.
+    using NoticeFn = std::function<void(HWND owner, const CDuiString& title, const CDuiString& text,
+                                        const CDuiString& buttonText)>;
+    NoticeFn showNotice;
 
     // Shows the lighting page's controls the mode's row asks for, and its
     // previews. A row of fewer than 31 elements changes nothing; a preview

@@ -4,7 +4,6 @@
 
 #include "base/IniFile.h"
 #include "device/DeviceCommands.h"
-#include "shell/MsgWnd.h"
 #include "support/FakeShellEnv.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -29,30 +29,6 @@ std::string Read(const fs::path& path)
 void Write(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-BOOL CALLBACK CollectNotice(HWND hwnd, LPARAM list)
-{
-    wchar_t name[32] = {};
-    GetClassNameW(hwnd, name, 32);
-    if (std::wstring(name) == L"MsgWnd")
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-    return TRUE;
-}
-
-// The texts of the notices open now; the notices are closed.
-std::vector<std::wstring> TakeNotices()
-{
-    std::vector<HWND> windows;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNotice, reinterpret_cast<LPARAM>(&windows));
-    std::vector<std::wstring> texts;
-    for (HWND hwnd : windows) {
-        CMsgWnd* box = CMsgWnd::FromHandle(hwnd);
-        CControlUI* text = box ? box->m_pm.FindControl(L"MessageText") : nullptr;
-        texts.push_back(text ? std::wstring(text->GetText().GetData()) : L"");
-        DestroyWindow(hwnd);
-    }
-    return texts;
 }
 
 const wchar_t kImportErr[] = L"The file could not be imported.";
@@ -74,12 +50,17 @@ protected:
         FillMacroStore();
         OpenPage();
         page.m_deviceName = L"Mouse A";
+        page.m_helper.showNotice = [this](HWND owner, const CDuiString& title, const CDuiString& text,
+                                          const CDuiString&) {
+            EXPECT_EQ(owner, host->GetHWND());
+            EXPECT_EQ(title, CDuiString(L"Error"));
+            notices.push_back(text.GetData());
+        };
         ASSERT_TRUE(host->Settle());
         mouse.ClearLog();
     }
     void TearDown() override
     {
-        TakeNotices();
         guard.reset();
         PageWindowTest::TearDown();
     }
@@ -97,8 +78,11 @@ protected:
     {
         ASSERT_TRUE(ui->Click(L"btn_Mouse_More"));
         ASSERT_TRUE(CMenuWnd::IsAlive(page.m_moreMenu));
-        UITestDriver menu(*page.m_moreMenu->GetManager());
-        ASSERT_TRUE(menu.Click(item));
+        {
+            // Gone before the menu window deletes itself.
+            UITestDriver menu(*page.m_moreMenu->GetManager());
+            ASSERT_TRUE(menu.Click(item));
+        }
         ASSERT_TRUE(host->Settle());
     }
     // An exchange file of the current configuration under `name`.
@@ -111,8 +95,12 @@ protected:
         return doc;
     }
 
+    // The notices shown since the last call.
+    std::vector<std::wstring> TakeNotices() { return std::exchange(notices, {}); }
+
     FakeShellEnv env;
     std::unique_ptr<ShellEnvGuard> guard;
+    std::vector<std::wstring> notices;
 };
 
 TEST_F(PageFilesTest, ExportWritesTheNameAndChangesNothingElse)
