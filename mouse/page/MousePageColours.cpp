@@ -27,7 +27,8 @@ void MousePage::OpenColourPicker(CControlUI* button)
     m_colourTarget = button->GetName();
     const uint32_t colour = button->GetBkColor();
     auto* picker = new CPopColorWnd(colour, m_popColorIniPath);
-    if (!picker->Create(m_hwnd, L"", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 100, 100, 800, 572, nullptr)) {
+    // Made hidden: the modal run shows it once it stands in its place.
+    if (!picker->Create(m_hwnd, L"", WS_POPUP, WS_EX_TOOLWINDOW, 100, 100, 800, 572, nullptr)) {
         CPopColorWnd::DeleteIfAlive(picker);
         return;
     }
