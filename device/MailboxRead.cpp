@@ -2,6 +2,7 @@
 // through the bridge.
 #include "device/BridgeState.h"
 #include "device/HidMailbox.h"
+#include "device/HidTransport.h"
 #include "device/MacroStream.h"
 #include "device/ProtocolSleep.h"
 
@@ -83,6 +84,10 @@ int32_t PollingRead(uint8_t command, uint8_t argument, int32_t offset, int32_t l
                     uint8_t* answer)
 {
     HidExchangeGuard exchange(HidExchangeLock());
+    // Without an open device nothing can answer: the rounds and their waits
+    // are for a device that needs time to answer, so there are none.
+    if (g_DeviceWriteHandle == nullptr || g_DeviceWriteHandle == INVALID_HANDLE_VALUE)
+        return 0;
     for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
         SendCommand(command, argument, offset, length, nullptr);
         ProtocolSleep(kPollWait);

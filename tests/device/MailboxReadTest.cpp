@@ -113,6 +113,24 @@ TEST_F(MailboxReadTest, ReadsWithoutAReadSendNothing)
     EXPECT_EQ(Requests(), 0u);
 }
 
+TEST_F(MailboxReadTest, WithoutAnOpenDeviceAReadFailsAtOnce)
+{
+    mouse.SetStatus(1, 0x85, 3);
+    const HANDLE open = g_DeviceWriteHandle;
+    for (HANDLE none : {HANDLE(nullptr), INVALID_HANDLE_VALUE}) {
+        g_DeviceWriteHandle = none;
+        g_HidMailbox.statusBattery = 7;
+        EXPECT_EQ(Read(1), 0);
+        EXPECT_EQ(Read(3), 0);
+        EXPECT_EQ(g_HidMailbox.statusBattery, 7);
+    }
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_TRUE(sleeps.Waits().empty());
+    g_DeviceWriteHandle = open;  // the same mouse answers once it is open again
+    EXPECT_EQ(Read(1), 1);
+    EXPECT_EQ(g_HidMailbox.statusBattery, 0x85);
+}
+
 TEST_F(MailboxReadTest, WritesComeBackAsTheSameMailboxValues)
 {
     HidMailbox written;
