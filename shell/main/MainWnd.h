@@ -380,6 +380,13 @@ private:
     // Stores a bridge read answer into the mouse page (under the exchange lock).
     BridgeAnswerResult MouseStoreBridgeAnswer(const std::wstring& data, int command);
 
+    // --- mouse page II: the colour picker's answer and the saved bindings (MainWndPages.cpp) ---
+    // WM_popcolor_ok: the chosen colour (wParam 1) goes to the mouse page as "popcolor_ok".
+    LRESULT OnPopColorOk(WPARAM wParam, LPARAM lParam, bool& handled);
+    // WM_MacroBindingsChanged: the mouse page rebuilt the macros' bindings; they
+    // are saved and the macro page shows its current macro again.
+    LRESULT OnMacroBindingsChanged(WPARAM wParam, LPARAM lParam, bool& handled);
+
     // --- Maps and readers ----------------------------------------------------------------------
     std::mutex m_keyMapLock;       // held by every rebuild and every lookup of both maps
     std::map<int, int> m_keyMap;   // [KEYMAP]: device key number -> button index 0..19

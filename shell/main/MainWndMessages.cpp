@@ -50,6 +50,9 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_Recording_KeyUp, &CQENMainWnd::OnRecordingTab},
     {WM_MacroToDevice, &CQENMainWnd::OnMacroToDevice},
     {WM_SyncDevice, &CQENMainWnd::OnSyncDevice},
+    // --- mouse page II: colour picker and macro bindings (MainWndPages.cpp) ---
+    {WM_popcolor_ok, &CQENMainWnd::OnPopColorOk},
+    {WM_MacroBindingsChanged, &CQENMainWnd::OnMacroBindingsChanged},
     // --- Dialogs: settings window and close dialog (dlg: MainWndDialogs.cpp) ---
     {WM_SettingClosed, &CQENMainWnd::OnSettingClosed},
     {WM_SetCloseConfig, &CQENMainWnd::OnSetCloseConfig},

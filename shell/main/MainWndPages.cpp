@@ -401,3 +401,29 @@ BridgeAnswerResult CQENMainWnd::MouseStoreBridgeAnswer(const std::wstring& data,
                               g_HidMailbox};
     return ApplyBridgeReadAnswer(data, command, target);
 }
+
+// --- mouse page II ---
+
+LRESULT CQENMainWnd::OnPopColorOk(WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    if (wParam == 1) {
+        TNotifyUI msg;
+        msg.sType = L"popcolor_ok";
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        m_mousePage.Notify(msg);
+    }
+    handled = true;
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnMacroBindingsChanged(WPARAM, LPARAM, bool&)
+{
+    MacroStore& store = m_macroPage.m_store;
+    store.SaveMacroConfig();
+    if (m_macroPage.m_curGroup != -1 && m_macroPage.m_curMacro != -1) {
+        store.SelectMacro(m_macroPage.m_curGroup, m_macroPage.m_curMacro);
+        m_macroPage.RefreshStepList();
+    }
+    return 0;
+}
