@@ -335,6 +335,20 @@ bool DpiStageChange(Bench& bench)
     return true;
 }
 
+// What the end of every run costs the window's thread: the page saves its
+// record (MouseConfig.json, written whole and flushed to the disk).
+void SaveAtRunEnd(Bench& bench)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i) {
+        const Clock::time_point start = Clock::now();
+        bench.Page().SaveConfig();
+        times.push_back(Ms(Clock::now() - start));
+    }
+    std::printf("the record's save at the end of a run (window thread), 20 saves: median %.1f ms, worst %.1f ms\n",
+                Percentile(times, 0.5), *std::max_element(times.begin(), times.end()));
+}
+
 int Runs(int argc, char** argv)
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -360,5 +374,6 @@ int main(int argc, char** argv)
         std::printf("the DPI stages could not be clicked\n");
         return 1;
     }
+    SaveAtRunEnd(bench);
     return 0;
 }
