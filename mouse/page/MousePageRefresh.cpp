@@ -179,6 +179,17 @@ void MousePage::RefreshLightingPage()
     }
     const int mode = std::clamp(m_config.led[p][0].curselmode, 0, kLedModeCount - 1);
     SelectComboItem(L"btn_MouseLed_LedMode", mode);
+    if (m_curLedMode == 0) {
+        // The single colour shown is the lit one (the first, should the
+        // file light several).
+        for (int k = 0; k < kLedColourCount; ++k) {
+            if (block.colours[static_cast<size_t>(k)].enabled) {
+                ReselectOption(L"SingleColorGroup", k, false);
+                m_config.singleColourSlot = k;
+                break;
+            }
+        }
+    }
     ReselectOption(L"MouseDirect", block.directionsel, true);
     if (m_pm) {
         m_helper.ledRows = m_ledRows;

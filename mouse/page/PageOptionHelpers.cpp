@@ -44,6 +44,10 @@ const LedControlRow kLedControls[] = {
     {29, {L"opt_MouseLed_TwowayVal"}}, {30, {L"opt_MouseLed_CoverVal"}},
 };
 constexpr size_t kLedRowElements = 31;
+// Elements of the colour buttons and of their switches, one per colour.
+constexpr int kLedColourElement = 4;
+constexpr int kLedSwitchElement = 11;
+constexpr int kLedSingleColours = 7;
 
 } // namespace
 
@@ -96,6 +100,13 @@ void MousePageHelper::ShowLedModeControls(CPaintManagerUI& pm, int mode)
         for (const wchar_t* name : entry.names)
             if (name)
                 SetVisibleIfPresent(pm, name, visible);
+    }
+    // A mode that shows a colour without its switch lights one colour at a
+    // time: the colour is chosen with the single-colour option under it.
+    for (int k = 0; k < kLedSingleColours; ++k) {
+        const bool colour = LeadingInt(row[static_cast<size_t>(kLedColourElement + k)].GetData()) != 0;
+        const bool colourSwitch = LeadingInt(row[static_cast<size_t>(kLedSwitchElement + k)].GetData()) != 0;
+        SetVisibleIfPresent(pm, (L"opt_MouseLed_Single" + std::to_wstring(k)).c_str(), colour && !colourSwitch);
     }
     const std::wstring preview = row[1].GetData();
     if (!IsPlainFileName(preview))

@@ -214,15 +214,6 @@ TEST_F(PageEventsTest, ASingleColourInTheStaticModeReplacesThePreviousOne)
 {
     Open();
     ASSERT_TRUE(ui->Click(L"opt_MouseTab_Light"));
-    // The group of the single colours, as a skin that offers it has it.
-    auto* row = ui->Get<CContainerUI>(L"mouse_light_right");
-    ASSERT_NE(row, nullptr);
-    for (int k = 0; k < 7; ++k) {
-        auto* option = new COptionUI;
-        option->SetName((L"opt_MouseLed_Single" + std::to_wstring(k)).c_str());
-        option->SetGroup(L"SingleColorGroup");
-        row->Add(option);
-    }
     const struct { int mode; std::vector<int> picks; std::vector<int> on; std::vector<int> off; } cases[] = {
         {0, {3, 5}, {5}, {3, 0}},
         {0, {0}, {0}, {}},
@@ -234,6 +225,10 @@ TEST_F(PageEventsTest, ASingleColourInTheStaticModeReplacesThePreviousOne)
         for (int k = 0; k < 7; ++k)
             Block().colours[k].enabled = k == 0;
         TakeAsks();
+        // The skin shows the options in the static mode only; a skin may
+        // offer them in the other modes too.
+        for (int k = 0; k < 7; ++k)
+            ui->Find((L"opt_MouseLed_Single" + std::to_wstring(k)).c_str())->SetVisible(true);
         for (int k : c.picks)
             ASSERT_TRUE(ui->Click((L"opt_MouseLed_Single" + std::to_wstring(k)).c_str()));
         for (int k : c.on)
@@ -242,6 +237,32 @@ TEST_F(PageEventsTest, ASingleColourInTheStaticModeReplacesThePreviousOne)
             EXPECT_EQ(Block().colours[k].enabled, 0) << c.mode << " colour " << k;
         EXPECT_EQ(TakeAsks(), std::vector<int>(c.picks.size(), 9));
     }
+}
+
+// The static mode shows the colours without their switches: the lit colour
+// is chosen with the option under it, and the page shows the lit one.
+TEST_F(PageEventsTest, TheStaticModeOffersOneColourAtATime)
+{
+    Open();
+    ASSERT_TRUE(ui->Click(L"opt_MouseTab_Light"));
+    const struct { int mode; bool options; } cases[] = {{1, false}, {0, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ui->SelectItem(L"btn_MouseLed_LedMode", c.mode));
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_EQ(ui->Find((L"opt_MouseLed_Single" + std::to_wstring(k)).c_str())->IsVisible(), c.options)
+                << c.mode << " " << k;
+            EXPECT_EQ(ui->Find((L"chk_MouseLed_ColEn" + std::to_wstring(k)).c_str())->IsVisible(), !c.options);
+        }
+    }
+    for (int k = 0; k < 7; ++k)
+        Block().colours[k].enabled = k == 3;
+    page.RefreshLightingPage();
+    EXPECT_TRUE(ui->Get<COptionUI>(L"opt_MouseLed_Single3")->IsSelected());
+    TakeAsks();
+    ASSERT_TRUE(ui->Click(L"opt_MouseLed_Single5"));
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(Block().colours[k].enabled, k == 5 ? 1 : 0) << k;
+    EXPECT_EQ(TakeAsks(), std::vector<int>{9});
 }
 
 TEST_F(PageEventsTest, SensorAndPowerOptionsAreKeptAndReachTheDevice)
