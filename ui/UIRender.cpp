@@ -1,7 +1,5 @@
 #include "ui/UIRender.h"
 
-#include <gdiplus.h>
-
 #include <algorithm>
 
 #include "ui/UIControl.h"
@@ -10,14 +8,6 @@
 namespace DuiLib {
 
 namespace {
-
-void EnsureGdiplus() {
-    static ULONG_PTR token = 0;
-    if (!token) {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    }
-}
 
 bool RectIsZero(const RECT& rc) { return rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0; }
 
@@ -117,73 +107,6 @@ HBITMAP CRenderEngine::CreateARGB32Bitmap(HDC hDC, int cx, int cy, BYTE** pBits)
     HBITMAP h = CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (pBits) *pBits = static_cast<BYTE*>(bits);
     return h;
-}
-
-TImageInfo* CRenderEngine::LoadImage(LPCTSTR file, DWORD mask) {
-    CDuiString path = ResolveFile(file);
-    if (path.IsEmpty() || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return nullptr;
-    EnsureGdiplus();
-    Gdiplus::Bitmap bmp(path.GetData());
-    if (bmp.GetLastStatus() != Gdiplus::Ok) return nullptr;
-    int cx = static_cast<int>(bmp.GetWidth()), cy = static_cast<int>(bmp.GetHeight());
-    if (cx <= 0 || cy <= 0) return nullptr;
-
-    auto* info = new TImageInfo;
-    info->nX = cx;
-    info->nY = cy;
-    info->bAlpha = true;
-    info->dwMask = mask;
-
-    UINT frameCount = 1;
-    GUID dim = Gdiplus::FrameDimensionTime;
-    if (bmp.GetFrameDimensionsCount() > 0) {
-        GUID dims[4];
-        UINT n = std::min<UINT>(bmp.GetFrameDimensionsCount(), 4);
-        bmp.GetFrameDimensionsList(dims, n);
-        dim = dims[0];
-        frameCount = std::max<UINT>(1, bmp.GetFrameCount(&dim));
-    }
-    std::vector<UINT> delays(frameCount, 100);
-    UINT propSize = bmp.GetPropertyItemSize(PropertyTagFrameDelay);
-    if (frameCount > 1 && propSize > 0) {
-        std::vector<BYTE> buf(propSize);
-        auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
-        if (bmp.GetPropertyItem(PropertyTagFrameDelay, propSize, item) == Gdiplus::Ok) {
-            UINT count = std::min<UINT>(frameCount, item->length / 4);
-            for (UINT i = 0; i < count; ++i) {
-                UINT d = static_cast<UINT*>(item->value)[i] * 10;
-                delays[i] = d < 20 ? 100 : d;
-            }
-        }
-    }
-    for (UINT f = 0; f < frameCount; ++f) {
-        if (frameCount > 1) bmp.SelectActiveFrame(&dim, f);
-        BYTE* bits = nullptr;
-        HBITMAP h = CreateARGB32Bitmap(nullptr, cx, cy, &bits);
-        if (!h) break;
-        Gdiplus::BitmapData data;
-        Gdiplus::Rect r(0, 0, cx, cy);
-        if (bmp.LockBits(&r, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
-            for (int y = 0; y < cy; ++y)
-                memcpy(bits + y * cx * 4, static_cast<BYTE*>(data.Scan0) + y * data.Stride, cx * 4);
-            bmp.UnlockBits(&data);
-        }
-        if (mask) {
-            // Pixels of the mask colour become transparent.
-            for (int i = 0; i < cx * cy; ++i) {
-                DWORD* px = reinterpret_cast<DWORD*>(bits) + i;
-                if ((*px & 0x00FFFFFF) == (mask & 0x00FFFFFF)) *px = 0;
-            }
-        }
-        info->frames.push_back(h);
-        info->frameDelays.push_back(delays[f]);
-    }
-    if (info->frames.empty()) {
-        delete info;
-        return nullptr;
-    }
-    info->hBitmap = info->frames[0];
-    return info;
 }
 
 void CRenderEngine::FreeImage(TImageInfo* info) {
