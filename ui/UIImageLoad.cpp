@@ -72,14 +72,17 @@ TImageInfo* FinishImageInfo(TImageInfo* info) {
 
 // A PNG file our decoder takes, as a single frame; null when it refuses it.
 TImageInfo* LoadPng(const std::vector<uint8_t>& bytes, DWORD mask) {
-    TPngPixels png;
-    if (!CPngDecoder::Decode(bytes.data(), bytes.size(), png)) return nullptr;
+    CPngDecoder png;
+    if (!png.Open(bytes.data(), bytes.size())) return nullptr;
     BYTE* bits = nullptr;
-    HBITMAP h = CRenderEngine::CreateARGB32Bitmap(nullptr, png.width, png.height, &bits);
+    HBITMAP h = CRenderEngine::CreateARGB32Bitmap(nullptr, png.Width(), png.Height(), &bits);
     if (!h) return nullptr;
-    memcpy(bits, png.bgra.data(), png.bgra.size());
-    ApplyMask(bits, png.width, png.height, mask);
-    TImageInfo* info = NewImageInfo(png.width, png.height, mask);
+    if (!png.DecodeTo(bits)) {
+        DeleteObject(h);
+        return nullptr;
+    }
+    ApplyMask(bits, png.Width(), png.Height(), mask);
+    TImageInfo* info = NewImageInfo(png.Width(), png.Height(), mask);
     info->frames.push_back(h);
     info->frameDelays.push_back(kDefaultFrameDelayMs);
     return FinishImageInfo(info);
@@ -143,11 +146,12 @@ TImageInfo* LoadWithGdiplus(const wchar_t* path, DWORD mask) {
 
 TImageInfo* CRenderEngine::LoadImage(LPCTSTR file, DWORD mask) {
     CDuiString path = ResolveFile(file);
-    if (path.IsEmpty() || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return nullptr;
+    if (path.IsEmpty()) return nullptr;
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes) && CPngDecoder::HasSignature(bytes.data(), bytes.size())) {
         if (TImageInfo* png = LoadPng(bytes, mask)) return png;
     }
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return nullptr;
     return LoadWithGdiplus(path, mask);
 }
 

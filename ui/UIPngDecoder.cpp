@@ -27,6 +27,8 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
+}  // namespace
+
 // What the chunks say about the image, and where its compressed data lies.
 struct PngInfo {
     uint32_t width = 0;
@@ -49,6 +51,8 @@ struct PngInfo {
     uint64_t RowBytes() const { return (uint64_t(width) * channels * depth + 7) / 8; }
     size_t PixelBytes() const { return static_cast<size_t>(channels * depth + 7) / 8; }  // filter distance
 };
+
+namespace {
 
 uint32_t Premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     if (a != 255) {
@@ -171,27 +175,53 @@ bool ReadChunks(const uint8_t* data, size_t size, PngInfo& info) {
     return false;  // no IEND
 }
 
-// Inflates the IDAT data into exactly `expected` bytes.
-bool Inflate(const PngInfo& info, uint64_t expected, std::vector<uint8_t>& raw) {
-    if (expected > 0xFFFFFFFFu) return false;
-    raw.resize(static_cast<size_t>(expected));
-    z_stream zs = {};
-    if (inflateInit(&zs) != Z_OK) return false;
-    zs.next_out = raw.data();
-    zs.avail_out = static_cast<uInt>(expected);
-    int ret = Z_OK;
-    for (const PngInfo::Span& span : info.idat) {
-        zs.next_in = const_cast<Bytef*>(span.data);
-        zs.avail_in = span.length;
-        while (zs.avail_in > 0 && ret == Z_OK) ret = inflate(&zs, Z_NO_FLUSH);
-        // Stops at the end of the stream, at bad data, and when the data
-        // holds more than the image (no room left for it).
-        if (ret != Z_OK) break;
+// Inflates the IDAT data a row at a time: the rows must fill the data exactly.
+class RowInflater {
+public:
+    explicit RowInflater(const PngInfo& info) : m_info(info) { m_ok = inflateInit(&m_zs) == Z_OK; }
+    ~RowInflater() {
+        if (m_ok) inflateEnd(&m_zs);
     }
-    const bool whole = ret == Z_STREAM_END && zs.total_out == expected;
-    inflateEnd(&zs);
-    return whole;
-}
+    RowInflater(const RowInflater&) = delete;
+    RowInflater& operator=(const RowInflater&) = delete;
+
+    // Exactly `length` bytes, else false (data short or bad).
+    bool Fill(uint8_t* target, size_t length) {
+        m_zs.next_out = target;
+        m_zs.avail_out = static_cast<uInt>(length);
+        while (m_zs.avail_out > 0)
+            if (!Step()) return false;
+        return true;
+    }
+    // True when the data ends here, with nothing left over.
+    bool AtEnd() {
+        uint8_t extra = 0;
+        m_zs.next_out = &extra;
+        m_zs.avail_out = 1;
+        while (m_ret != Z_STREAM_END && m_zs.avail_out > 0)
+            if (!Step()) return false;
+        return m_ret == Z_STREAM_END && m_zs.avail_out > 0;
+    }
+
+private:
+    bool Step() {
+        if (!m_ok || m_ret == Z_STREAM_END) return false;  // no more data
+        if (m_zs.avail_in == 0 && m_next < m_info.idat.size()) {
+            m_zs.next_in = const_cast<Bytef*>(m_info.idat[m_next].data);
+            m_zs.avail_in = m_info.idat[m_next++].length;
+            return true;
+        }
+        // Without input left zlib may still hold output; Z_BUF_ERROR when not.
+        m_ret = inflate(&m_zs, Z_NO_FLUSH);
+        return m_ret == Z_OK || m_ret == Z_STREAM_END;
+    }
+
+    const PngInfo& m_info;
+    z_stream m_zs = {};
+    bool m_ok = false;
+    int m_ret = Z_OK;
+    size_t m_next = 0;  // the next IDAT chunk
+};
 
 uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
     const int p = int(a) + b - c;
@@ -245,14 +275,15 @@ uint32_t Sample(const uint8_t* row, size_t index, uint8_t depth) {
     }
 }
 
-// A sample scaled to 8 bits: low depths are stretched, 16 bits keep the high byte.
-uint32_t To8(uint32_t sample, uint8_t depth) {
+// A sample scaled to 8 bits: low depths are stretched, 16 bits keep the high
+// byte (as GDI+ reduces them).
+uint32_t Sample8(const uint8_t* row, size_t index, uint8_t depth) {
     switch (depth) {
-    case 1: return sample * 255;
-    case 2: return sample * 85;
-    case 4: return sample * 17;
-    case 16: return sample >> 8;
-    default: return sample;
+    case 8: return row[index];
+    case 16: return row[2 * index];
+    case 1: return Sample(row, index, depth) * 255;
+    case 2: return Sample(row, index, depth) * 85;
+    default: return Sample(row, index, depth) * 17;
     }
 }
 
@@ -262,16 +293,17 @@ bool ConvertRow(const PngInfo& info, const uint8_t* row, uint32_t* out) {
     switch (info.colorType) {
     case kGrey:
         for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t s = Sample(row, x, d), v = To8(s, d);
-            const bool clear = info.hasTransparency && s == info.key[0];
+            const uint32_t v = Sample8(row, x, d);
+            const bool clear = info.hasTransparency && Sample(row, x, d) == info.key[0];
             out[x] = clear ? 0 : Premultiplied(v, v, v, 255);
         }
         return true;
     case kRgb:
         for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t r = Sample(row, 3 * x, d), g = Sample(row, 3 * x + 1, d), b = Sample(row, 3 * x + 2, d);
-            const bool clear = info.hasTransparency && r == info.key[0] && g == info.key[1] && b == info.key[2];
-            out[x] = clear ? 0 : Premultiplied(To8(r, d), To8(g, d), To8(b, d), 255);
+            const size_t s = 3 * size_t(x);
+            const bool clear = info.hasTransparency && Sample(row, s, d) == info.key[0] &&
+                               Sample(row, s + 1, d) == info.key[1] && Sample(row, s + 2, d) == info.key[2];
+            out[x] = clear ? 0 : Premultiplied(Sample8(row, s, d), Sample8(row, s + 1, d), Sample8(row, s + 2, d), 255);
         }
         return true;
     case kPalette:
@@ -283,15 +315,15 @@ bool ConvertRow(const PngInfo& info, const uint8_t* row, uint32_t* out) {
         return true;
     case kGreyAlpha:
         for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t v = To8(Sample(row, 2 * x, d), d), a = To8(Sample(row, 2 * x + 1, d), d);
-            out[x] = Premultiplied(v, v, v, a);
+            const uint32_t v = Sample8(row, 2 * size_t(x), d);
+            out[x] = Premultiplied(v, v, v, Sample8(row, 2 * size_t(x) + 1, d));
         }
         return true;
     case kRgba:
         for (uint32_t x = 0; x < w; ++x) {
             const size_t s = 4 * size_t(x);
-            out[x] = Premultiplied(To8(Sample(row, s, d), d), To8(Sample(row, s + 1, d), d),
-                                   To8(Sample(row, s + 2, d), d), To8(Sample(row, s + 3, d), d));
+            out[x] = Premultiplied(Sample8(row, s, d), Sample8(row, s + 1, d), Sample8(row, s + 2, d),
+                                   Sample8(row, s + 3, d));
         }
         return true;
     default:
@@ -299,37 +331,52 @@ bool ConvertRow(const PngInfo& info, const uint8_t* row, uint32_t* out) {
     }
 }
 
-bool DecodePixels(const PngInfo& info, std::vector<uint8_t>& raw, TPngPixels& out) {
-    const size_t rowBytes = static_cast<size_t>(info.RowBytes()), stride = rowBytes + 1;
-    out.bgra.resize(size_t(info.width) * info.height * 4);
-    for (uint32_t y = 0; y < info.height; ++y) {
-        uint8_t* line = raw.data() + y * stride;
-        const uint8_t* prior = y > 0 ? line - stride + 1 : nullptr;
-        if (!Unfilter(line[0], line + 1, prior, rowBytes, info.PixelBytes())) return false;
-        uint32_t* target = reinterpret_cast<uint32_t*>(out.bgra.data()) + size_t(y) * info.width;
-        if (!ConvertRow(info, line + 1, target)) return false;
-    }
-    out.width = static_cast<int>(info.width);
-    out.height = static_cast<int>(info.height);
-    return true;
-}
-
 }  // namespace
+
+CPngDecoder::CPngDecoder() = default;
+CPngDecoder::~CPngDecoder() = default;
 
 bool CPngDecoder::HasSignature(const uint8_t* data, size_t size) {
     return data && size >= sizeof(kSignature) && memcmp(data, kSignature, sizeof(kSignature)) == 0;
 }
 
+bool CPngDecoder::Open(const uint8_t* data, size_t size) {
+    m_info = std::make_unique<PngInfo>();
+    if (HasSignature(data, size) && ReadChunks(data, size, *m_info)) return true;
+    m_info.reset();
+    return false;
+}
+
+int CPngDecoder::Width() const { return m_info ? static_cast<int>(m_info->width) : 0; }
+int CPngDecoder::Height() const { return m_info ? static_cast<int>(m_info->height) : 0; }
+
+bool CPngDecoder::DecodeTo(uint8_t* bgra) const {
+    if (!m_info) return false;
+    const PngInfo& info = *m_info;
+    const size_t rowBytes = static_cast<size_t>(info.RowBytes()), stride = rowBytes + 1;
+    std::vector<uint8_t> rows(2 * stride);  // this row and the one above
+    uint8_t* line = rows.data();
+    uint8_t* prior = nullptr;
+    RowInflater inflater(info);
+    for (uint32_t y = 0; y < info.height; ++y) {
+        if (!inflater.Fill(line, stride)) return false;
+        if (!Unfilter(line[0], line + 1, prior ? prior + 1 : nullptr, rowBytes, info.PixelBytes())) return false;
+        if (!ConvertRow(info, line + 1, reinterpret_cast<uint32_t*>(bgra) + size_t(y) * info.width)) return false;
+        prior = line;
+        line = line == rows.data() ? rows.data() + stride : rows.data();
+    }
+    return inflater.AtEnd();
+}
+
 bool CPngDecoder::Decode(const uint8_t* data, size_t size, TPngPixels& out) {
     out = TPngPixels();
-    if (!HasSignature(data, size)) return false;
-    PngInfo info;
-    if (!ReadChunks(data, size, info)) return false;
-    std::vector<uint8_t> raw;
-    if (!Inflate(info, (info.RowBytes() + 1) * info.height, raw) || !DecodePixels(info, raw, out)) {
-        out = TPngPixels();
-        return false;
-    }
+    CPngDecoder decoder;
+    if (!decoder.Open(data, size)) return false;
+    std::vector<uint8_t> bgra(size_t(decoder.Width()) * decoder.Height() * 4);
+    if (!decoder.DecodeTo(bgra.data())) return false;
+    out.width = decoder.Width();
+    out.height = decoder.Height();
+    out.bgra = std::move(bgra);
     return true;
 }
 

@@ -11,6 +11,7 @@
 // general decoder.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace DuiLib {
@@ -21,8 +22,15 @@ struct TPngPixels {
     std::vector<uint8_t> bgra;  // width * 4 bytes a row, rows top-down
 };
 
+struct PngInfo;  // what the chunks say; defined with the decoder
+
 class CPngDecoder {
 public:
+    CPngDecoder();
+    ~CPngDecoder();
+    CPngDecoder(const CPngDecoder&) = delete;
+    CPngDecoder& operator=(const CPngDecoder&) = delete;
+
     // The largest width or height taken, and the largest pixel count.
     static constexpr uint32_t kMaxSide = 16384;
     static constexpr uint64_t kMaxPixels = uint64_t(1) << 23;
@@ -30,6 +38,19 @@ public:
     static bool HasSignature(const uint8_t* data, size_t size);
     /// Decodes a whole PNG file; false (and `out` empty) when it is refused.
     static bool Decode(const uint8_t* data, size_t size, TPngPixels& out);
+
+    /// Reads the chunks of a file (which must outlive the decoder): its
+    /// header, palette and transparency. False when the file is refused.
+    bool Open(const uint8_t* data, size_t size);
+    int Width() const;
+    int Height() const;
+    /// Decodes the pixels into Width() * Height() * 4 bytes, rows top-down.
+    /// False when the data is refused; the target then holds what was
+    /// decoded so far.
+    bool DecodeTo(uint8_t* bgra) const;
+
+private:
+    std::unique_ptr<PngInfo> m_info;
 };
 
 }  // namespace DuiLib
