@@ -6,7 +6,6 @@
 //
 //   bench_ImageLoadBench.exe [--runs N]
 #include <windows.h>
-#include <gdiplus.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/PngTestImages.h"
 #include "ui/UIManager.h"
 #include "ui/UIRender.h"
 
@@ -53,29 +53,9 @@ std::vector<fs::path> FirstPaintImages() {
     return files;
 }
 
-// GDI+ alone, as the loader did it before it had a PNG decoder of its own.
-bool LoadWithGdiplusOnly(const fs::path& file) {
-    static ULONG_PTR token = 0;
-    if (!token) {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    }
-    Gdiplus::Bitmap bmp(file.wstring().c_str());
-    if (bmp.GetLastStatus() != Gdiplus::Ok) return false;
-    const int cx = static_cast<int>(bmp.GetWidth()), cy = static_cast<int>(bmp.GetHeight());
-    BYTE* bits = nullptr;
-    HBITMAP h = DuiLib::CRenderEngine::CreateARGB32Bitmap(nullptr, cx, cy, &bits);
-    if (!h) return false;
-    Gdiplus::BitmapData data;
-    Gdiplus::Rect r(0, 0, cx, cy);
-    if (bmp.LockBits(&r, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
-        for (int y = 0; y < cy; ++y)
-            memcpy(bits + y * cx * 4, static_cast<BYTE*>(data.Scan0) + y * data.Stride, cx * 4);
-        bmp.UnlockBits(&data);
-    }
-    DeleteObject(h);
-    return true;
-}
+// GDI+ alone, as the loader did it before it had a PNG decoder of its own
+// (start-up with the first image, decoding, premultiplied pixels copied out).
+bool LoadWithGdiplusOnly(const fs::path& file) { return !png_test::GdiplusPixels(file.wstring()).bgra.empty(); }
 
 bool LoadWithLoader(const fs::path& file) {
     DuiLib::TImageInfo* info = DuiLib::CRenderEngine::LoadImage(file.wstring().c_str());
