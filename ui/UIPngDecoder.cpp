@@ -145,7 +145,7 @@ bool ReadChunks(const uint8_t* data, size_t size, PngInfo& info) {
     bool first = true, idatEnded = false;
     while (size - pos >= 12) {
         const uint32_t length = ReadU32(data + pos);
-        if (length > size - pos - 12) return false;
+        if (length > 0x7FFFFFFFu || length > size - pos - 12) return false;
         const uint8_t* typeBytes = data + pos + 4;
         const uint8_t* body = typeBytes + 4;
         const uint32_t type = ReadU32(typeBytes);

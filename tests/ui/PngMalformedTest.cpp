@@ -191,15 +191,29 @@ TEST(PngMalformed, TruncatedAnywhereIsRefused) {
     }
 }
 
+std::string SplitIdat(const std::string& data, size_t piece) {
+    std::string chunks;
+    for (size_t i = 0; i < data.size(); i += piece) chunks += Chunk("IDAT", data.substr(i, piece));
+    return chunks;
+}
+
+// One colour all over, in one-byte IDAT chunks: long matches of the
+// compressed data run across rows and past the last input byte.
+std::string Uniform() {
+    Image img;
+    img.width = 300;
+    img.height = 40;
+    for (int i = 0; i < 300 * 40; ++i) img.samples.insert(img.samples.end(), {0x20, 0x90, 0xF0, 0xC0});
+    return Signature() + Ihdr(300, 40, 8, 6) + SplitIdat(Compress(ImageData(img, 0, false)), 1) + kIend;
+}
+
 // Legal forms that must still be taken: data split over many IDAT chunks
 // (one empty), ancillary chunks anywhere, a palette suggested for RGB.
 TEST(PngMalformed, UnusualButValidFilesDecodeAsGdiplus) {
-    const std::string data = Compress(Raw(PaletteImage()));
-    std::string split;
-    for (size_t i = 0; i < data.size(); i += 3) split += Chunk("IDAT", data.substr(i, 3));
     const std::string rgba = Rgba(5, 3);
     const std::string valid[] = {
-        WithParts([&](PaletteParts& p) { p.idat = Chunk("IDAT", "") + split; }),
+        WithParts([&](PaletteParts& p) { p.idat = Chunk("IDAT", "") + SplitIdat(Compress(Raw(PaletteImage())), 3); }),
+        Uniform(),
         WithParts([](PaletteParts& p) {
             p.plte = Chunk("tEXt", std::string("Title\0x", 7)) + p.plte + Chunk("prVt", "private");
             p.iend = Chunk("zzZz", "after") + p.iend;
