@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,8 @@ BridgeLinkSettings g_settings;
 
 std::atomic<bool> g_stopRequested{false};
 bool g_shutDown = false;          // contexts terminated; under g_BridgeExchangeLock
+bool g_opening = false;           // the listener is making the sockets; under g_BridgeExchangeLock
+std::condition_variable g_linkOpened;
 
 std::mutex g_listenerLock;        // guards g_listener
 std::thread g_listener;
@@ -176,7 +179,8 @@ std::optional<int32_t> IntegerValue(const json& value)
 std::optional<std::string> Exchange(const std::string& request)
 {
     const BridgeLinkSettings settings = CurrentSettings();
-    std::lock_guard lock(g_BridgeExchangeLock);
+    std::unique_lock lock(g_BridgeExchangeLock);
+    g_linkOpened.wait(lock, [] { return !g_opening; });
     if (g_stopRequested || !g_BridgeRequestSocket) {
         Trace("bridge: request socket is not open\n");
         return std::nullopt;
@@ -424,6 +428,26 @@ void OpenContexts()
     }
 }
 
+// On the listener's thread: the contexts and both sockets, connected; an
+// exchange waiting for them goes on once they are there (or failed).
+bool OpenLink(const BridgeLinkSettings& settings)
+{
+    std::lock_guard lock(g_BridgeExchangeLock);
+    bool opened = true;
+    try {
+        OpenContexts();
+        RenewRequestSocket(settings);
+        RenewSubscribeSocket(settings);
+    } catch (const zmq::error_t& error) {
+        Trace(std::string("bridge: cannot connect: ") + error.what() + "\n");
+        CloseSockets();
+        opened = false;
+    }
+    g_opening = false;
+    g_linkOpened.notify_all();
+    return opened;
+}
+
 } // namespace
 
 std::vector<std::vector<std::string>> ReceiveWaitingMessages(zmq::socket_t& socket, size_t limit)
@@ -443,6 +467,8 @@ std::vector<std::vector<std::string>> ReceiveWaitingMessages(zmq::socket_t& sock
 void BridgeListenerThread(HWND window)
 {
     const BridgeLinkSettings settings = CurrentSettings();
+    if (!OpenLink(settings))
+        return;
     try {
         ListenerLoop(window, settings);
     } catch (const zmq::error_t& error) {
@@ -464,16 +490,10 @@ bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings)
         if (g_shutDown)
             return false;
         g_stopRequested = false;
-        try {
-            OpenContexts();
-            RenewRequestSocket(settings);
-            RenewSubscribeSocket(settings);
-        } catch (const zmq::error_t& error) {
-            Trace(std::string("bridge: cannot connect: ") + error.what() + "\n");
-            CloseSockets();
-            return false;
-        }
+        g_opening = true;
     }
+    // Making the contexts starts the library's threads and its internal
+    // connections: tens of milliseconds that the window's thread does not wait for.
     g_listener = std::thread(BridgeListenerThread, window);
     return true;
 }

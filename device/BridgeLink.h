@@ -67,15 +67,16 @@ constexpr size_t kBridgeMaxDataLength = 1024;
 // cannot pass to another process.
 void SetTrustedBridgeProcess(DWORD processId);
 
-// Makes the contexts and sockets when missing, connects both sockets to the
-// endpoints of `settings` and starts the listener thread, which posts
+// Starts the listener thread, which makes the contexts and sockets when
+// missing, connects both sockets to the endpoints of `settings` and posts
 // WM_BridgeStatus to `window` until StopBridgeLink. False when the listener
 // already runs or the link was shut down. Requests made before it fail: the
-// request socket does not exist yet.
+// request socket does not exist yet; requests made while the thread makes the
+// sockets wait for them.
 bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings = {});
 
 // The listener's thread body, run by StartBridgeListener; returns once the
-// link is stopped.
+// link is stopped (at once when the sockets cannot be made).
 void BridgeListenerThread(HWND window);
 
 // Binds g_BridgeSender to SendBridgeReport for `window`; returns g_BridgeSender.
