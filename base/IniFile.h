@@ -2,7 +2,10 @@
 // An INI file read and written with the Windows profile functions: values are
 // decimal text, and a missing key reads as 0 or as empty text.
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IniFile {
 public:
@@ -22,6 +25,28 @@ public:
 private:
     std::wstring m_path;
 };
+
+// The same answers as IniFile's reads, from whole sections read once each: for
+// a batch of reads from a file that nobody writes meanwhile (one profile call
+// per section instead of one per value).
+class IniReader {
+public:
+    explicit IniReader(std::wstring path) : m_path(std::move(path)) {}
+
+    std::wstring Text(const std::wstring& section, const std::wstring& key, size_t capacity = 260) const;
+    int Number(const std::wstring& section, const std::wstring& key) const;
+
+private:
+    using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+    const Pairs& Section(const std::wstring& name) const;
+
+    std::wstring m_path;
+    mutable std::map<std::wstring, Pairs> m_sections;  // by lower-case name
+};
+
+// Every line of a section in file order, however long the section; empty when
+// the file or the section is missing.
+std::vector<std::wstring> ReadIniSectionLines(const std::wstring& section, const std::wstring& path);
 
 // Leading blanks, an optional sign, then the digits up to the first other
 // character ("12abc" gives 12, "" and "abc" give 0); saturates at the int range.

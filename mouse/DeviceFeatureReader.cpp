@@ -41,7 +41,7 @@ int MouseConfig::AddGear(const std::wstring& text, int reg, int multiplier)
 
 void MouseConfig::ReadDeviceFeature(const std::wstring& folder)
 {
-    const IniFile ini(folder + L"/Config/DeviceFeature.ini");
+    const IniReader ini(folder + L"/Config/DeviceFeature.ini");
 
     KeyNum = std::clamp(ini.Number(L"KEYMAP", L"KeyNum"), 0, kMouseButtonCount);
     MaxKeyNum = ini.Number(L"KEYMAP", L"MaxKeyNum");

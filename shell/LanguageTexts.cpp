@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -37,35 +38,23 @@ std::wstring LanguageFilePath(const std::wstring& instancePath, int index)
     return instancePath + L"res\\Language\\" + LanguageIndexToCode(index) + L".ini";
 }
 
-std::vector<std::wstring> ReadIniSectionLines(const std::wstring& section, const std::wstring& path)
+namespace {
+
+// A section's lines, each cut to the longest line kept.
+std::vector<std::wstring> SectionLines(const std::wstring& section, const std::wstring& path)
 {
-    // The profile function reports a cut section by returning size - 2; grow
-    // the buffer until the whole section fits (up to a sane bound).
-    std::vector<wchar_t> buffer(4096);
-    DWORD n = 0;
-    for (;;) {
-        n = GetPrivateProfileSectionW(section.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()),
-                                      path.c_str());
-        if (n + 2 < buffer.size() || buffer.size() >= (16u << 20))
-            break;
-        buffer.assign(buffer.size() * 2, L'\0');
-    }
-    std::vector<std::wstring> lines;
-    size_t pos = 0;
-    while (pos < n) {
-        size_t len = wcsnlen(buffer.data() + pos, n - pos);
-        if (len == 0)
-            break;
-        lines.emplace_back(buffer.data() + pos, len < kMaxSectionLine ? len : kMaxSectionLine);
-        pos += len + 1;
-    }
+    std::vector<std::wstring> lines = ReadIniSectionLines(section, path);
+    for (std::wstring& line : lines)
+        line.resize(std::min(line.size(), kMaxSectionLine));
     return lines;
 }
+
+}  // namespace
 
 LanguageTextList ReadIniSection(const std::wstring& section, const std::wstring& path)
 {
     LanguageTextList list;
-    for (const std::wstring& line : ReadIniSectionLines(section, path)) {
+    for (const std::wstring& line : SectionLines(section, path)) {
         size_t eq = line.find(L'=');
         if (eq == std::wstring::npos)
             list.push_back({L"", line});
@@ -124,7 +113,7 @@ void LanguageFile::Load(const std::wstring& path)
     keyboardUI = ReadIniSection(L"KeyboardUI", path);
     mouse = ReadIniSection(L"Mouse", path);
     macro = ReadIniSection(L"Macro", path);
-    for (const std::wstring& line : ReadIniSectionLines(L"Controls", path))
+    for (const std::wstring& line : SectionLines(L"Controls", path))
         controls.push_back(ParseControlOverride(line));
 }
 

@@ -28,9 +28,6 @@ using LanguageTextList = std::vector<LanguageText>;
 // The longest section line kept; longer lines are cut to this length.
 constexpr size_t kMaxSectionLine = 199;
 
-// Every line of a section, however long the section; empty when the file or
-// section is missing.
-std::vector<std::wstring> ReadIniSectionLines(const std::wstring& section, const std::wstring& path);
 // Lines split at their first "=" (a line without one gives an empty id).
 LanguageTextList ReadIniSection(const std::wstring& section, const std::wstring& path);
 

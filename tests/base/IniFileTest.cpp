@@ -61,3 +61,63 @@ TEST(IniFile, AWriteIntoAMissingFolderFails)
     EXPECT_FALSE(ini.WriteNumber(L"Set", L"Language", 1));
     EXPECT_EQ(ini.Number(L"Set", L"Language"), 0);
 }
+
+// The section reader answers as the profile functions do, value by value.
+TEST(IniReader, AnswersAsTheProfileFunctionsDo)
+{
+    TempFolder folder;
+    const std::string text =
+        "; a comment line\r\n"
+        "[Config]\r\n"
+        "Plain=12\r\n"
+        "  Spaced   =   value with blanks   \r\n"
+        "Double=\"quoted value\"\r\n"
+        "Single='quoted'\r\n"
+        "Mixed=\"half'\r\n"
+        "Lone=\"\r\n"
+        "Empty=\r\n"
+        "NoValue\r\n"
+        "Equals=a=b=c\r\n"
+        "Dup=first\r\n"
+        "dup=second\r\n"
+        "Tabbed=\t7\t\r\n"
+        ";Hidden=1\r\n"
+        "[config2]\r\n"
+        "Plain=other\r\n"
+        "[Empty section]\r\n"
+        "[Config]\r\n"
+        "Later=from a repeated section\r\n";
+    const std::wstring ansi = folder.Write("ansi.ini", text);
+    const std::wstring wide = folder.WriteUtf16("wide.ini", L"[Texts]\r\nTip=\u63d0\u793a\r\nLong=abcdefgh\r\n");
+    const std::wstring missing = folder.Path("missing.ini");
+
+    const struct { const std::wstring* path; const wchar_t* section; const wchar_t* key; size_t capacity; } cases[] = {
+        {&ansi, L"Config", L"Plain", 260},    {&ansi, L"config", L"PLAIN", 260},   {&ansi, L"Config", L"Spaced", 260},
+        {&ansi, L"Config", L"Double", 260},   {&ansi, L"Config", L"Single", 260},  {&ansi, L"Config", L"Mixed", 260},
+        {&ansi, L"Config", L"Lone", 260},     {&ansi, L"Config", L"Empty", 260},   {&ansi, L"Config", L"NoValue", 260},
+        {&ansi, L"Config", L"Equals", 260},   {&ansi, L"Config", L"Dup", 260},     {&ansi, L"Config", L"Tabbed", 260},
+        {&ansi, L"Config", L"Missing", 260},  {&ansi, L"Config", L"Later", 260},   {&ansi, L"config2", L"Plain", 260},
+        {&ansi, L"Empty section", L"x", 260}, {&ansi, L"Nowhere", L"Plain", 260},  {&ansi, L"Config", L"Spaced", 6},
+        {&ansi, L"Config", L"Double", 3},     {&ansi, L"Config", L"Plain", 1},     {&wide, L"Texts", L"Tip", 260},
+        {&wide, L"Texts", L"Long", 4},        {&missing, L"Config", L"Plain", 260},
+    };
+    for (const auto& c : cases) {
+        const IniReader reader(*c.path);
+        const IniFile file(*c.path);
+        EXPECT_EQ(reader.Text(c.section, c.key, c.capacity), file.Text(c.section, c.key, c.capacity))
+            << testing::PrintToString(std::wstring(c.section)) << " " << testing::PrintToString(std::wstring(c.key))
+            << " " << c.capacity;
+        EXPECT_EQ(reader.Number(c.section, c.key), file.Number(c.section, c.key));
+    }
+}
+
+TEST(IniReader, ReadsASectionLongerThanOneBuffer)
+{
+    TempFolder folder;
+    std::string text = "[Big]\r\n";
+    for (int n = 0; n < 2000; ++n)
+        text += "Key" + std::to_string(n) + "=" + std::string(20, 'v') + std::to_string(n) + "\r\n";
+    const IniReader reader(folder.Write("big.ini", text));
+    EXPECT_EQ(reader.Text(L"Big", L"Key0"), std::wstring(20, L'v') + L"0");
+    EXPECT_EQ(reader.Text(L"Big", L"Key1999"), std::wstring(20, L'v') + L"1999");
+}
