@@ -63,6 +63,13 @@ int32_t FindDev::LoadDeviceTable()
 
 int32_t FindDev::LoadDeviceTable(const std::wstring& programFolder)
 {
+    AdoptDeviceTable(ReadDeviceTable(programFolder));
+    return 0;
+}
+
+std::optional<std::vector<DeviceRecord>> FindDev::ReadDeviceTable(const std::wstring& programFolder)
+{
+    std::optional<std::vector<DeviceRecord>> table;
     const std::wstring icons = programFolder + L"\\res\\Home\\Icons\\";
     std::string password = ReadDeviceTablePassword(programFolder);
     ZipHandle* zip = OpenZipArchive((icons + L"Ndevice.zip").c_str(), password.c_str());
@@ -104,17 +111,24 @@ int32_t FindDev::LoadDeviceTable(const std::wstring& programFolder)
                 continue;
             }
             const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            ParseDeviceTable(text, devices);
+            std::vector<DeviceRecord> records;
+            if (ParseDeviceTable(text, records))
+                table = std::move(records);
         }
         CloseZipArchive(zip);
     }
     if (log)
         fclose(log);
     fflush(stdout);
+    return table;
+}
 
+void FindDev::AdoptDeviceTable(std::optional<std::vector<DeviceRecord>> table)
+{
+    if (table)
+        devices = std::move(*table);
     for (DeviceRecord& record : devices)
         record.connected = OpenDevice(record) ? 1 : 0;
-    return 0;
 }
 
 bool FindDev::OpenDevice(DeviceRecord& record)

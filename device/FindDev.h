@@ -6,6 +6,7 @@
 #include <dbt.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ public:
     int32_t LoadDeviceTable();
     // The same below another program folder (the one that holds res\).
     int32_t LoadDeviceTable(const std::wstring& programFolder);
+    // The two halves of LoadDeviceTable. The first touches only files (it
+    // may run on another thread): the table read from the archive, nothing
+    // when there is none. The second takes it in place of the records held
+    // (keeps them without a table) and probes every record.
+    static std::optional<std::vector<DeviceRecord>> ReadDeviceTable(const std::wstring& programFolder);
+    void AdoptDeviceTable(std::optional<std::vector<DeviceRecord>> table);
 
     // Finds the record's device among the present HID interfaces and opens
     // its two collections; true when both are open.

@@ -35,6 +35,7 @@
 #include "ui/UIlib.h"
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -177,6 +178,8 @@ public:
 
     // --- Devices ----------------------------------------------------------------------------------
     FindDev m_findDev;
+    // The device table, read from its archive while the window is being made.
+    std::future<std::optional<std::vector<DeviceRecord>>> m_deviceTableRead;
 
     // --- Timer ids --------------------------------------------------------------------------------
     static constexpr UINT_PTR kStatusTimer = 2;

@@ -37,7 +37,8 @@ int CQENMainWnd::RecordType(int index) const
 void CQENMainWnd::InitDeviceDiscovery()
 {
     HidD_GetHidGuid(&m_findDev.hidInterfaceGuid);
-    m_findDev.LoadDeviceTable(Env().ProgramFolder());
+    m_findDev.AdoptDeviceTable(m_deviceTableRead.valid() ? m_deviceTableRead.get()
+                                                         : FindDev::ReadDeviceTable(Env().ProgramFolder()));
     DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
     filter.dbcc_size = sizeof filter;
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
