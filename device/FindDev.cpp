@@ -127,25 +127,49 @@ void FindDev::AdoptDeviceTable(std::optional<std::vector<DeviceRecord>> table)
 {
     if (table)
         devices = std::move(*table);
+    // One look at the present interfaces serves every record.
+    InterfaceProbe present;
     for (DeviceRecord& record : devices)
-        record.connected = OpenDevice(record) ? 1 : 0;
+        record.connected = OpenDevice(record, present) ? 1 : 0;
+}
+
+FindDev::InterfaceProbe::InterfaceProbe()
+{
+    std::vector<std::wstring> paths = HidBackend().PresentInterfaces();
+    paths.resize(std::min<size_t>(paths.size(), kInterfaceWalk));
+    m_interfaces.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        m_interfaces[i].path = std::move(paths[i]);
+}
+
+const HidInterfaceInfo* FindDev::InterfaceProbe::Info(size_t index)
+{
+    Interface& item = m_interfaces[index];
+    if (!item.asked) {
+        item.asked = true;
+        item.known = !item.path.empty() && HidBackend().QueryInterface(item.path, item.info);
+    }
+    return item.known ? &item.info : nullptr;
 }
 
 bool FindDev::OpenDevice(DeviceRecord& record)
 {
+    InterfaceProbe present;
+    return OpenDevice(record, present);
+}
+
+bool FindDev::OpenDevice(DeviceRecord& record, InterfaceProbe& present)
+{
     IHidBackend& hid = HidBackend();
-    const std::vector<std::wstring> interfaces = hid.PresentInterfaces();
     HANDLE read = INVALID_HANDLE_VALUE, write = INVALID_HANDLE_VALUE;
     std::wstring readPath, writePath;
     HIDP_CAPS inputCaps = {};
-    const size_t walk = std::min<size_t>(interfaces.size(), kInterfaceWalk);
-    for (size_t i = 0; i < walk; ++i) {
-        const std::wstring& path = interfaces[i];
-        if (path.empty())
+    for (size_t i = 0; i < present.Count(); ++i) {
+        const HidInterfaceInfo* known = present.Info(i);
+        if (!known || !known->hasProduct)
             continue;
-        HidInterfaceInfo info;
-        if (!hid.QueryInterface(path, info) || !info.hasProduct)
-            continue;
+        const HidInterfaceInfo& info = *known;
+        const std::wstring& path = present.Path(i);
         if (record.DevCmpStr == 1 &&
             std::find(record.DevName.begin(), record.DevName.end(), info.product) == record.DevName.end())
             continue;

@@ -2,6 +2,7 @@
 // The device finder: the device table and the opening and closing of its
 // devices over the HID backend, on start-up and on device notifications.
 #include "device/DeviceRecord.h"
+#include "device/HidBackend.h"
 
 #include <dbt.h>
 
@@ -27,9 +28,30 @@ public:
     static std::optional<std::vector<DeviceRecord>> ReadDeviceTable(const std::wstring& programFolder);
     void AdoptDeviceTable(std::optional<std::vector<DeviceRecord>> table);
 
+    // The present HID interfaces (at most the first 100), each asked for its
+    // ids, product and capabilities once, when first needed.
+    class InterfaceProbe {
+    public:
+        InterfaceProbe();
+        size_t Count() const { return m_interfaces.size(); }
+        const std::wstring& Path(size_t index) const { return m_interfaces[index].path; }
+        // Null when the interface could not be asked.
+        const HidInterfaceInfo* Info(size_t index);
+
+    private:
+        struct Interface {
+            std::wstring path;
+            bool asked = false;
+            bool known = false;
+            HidInterfaceInfo info;
+        };
+        std::vector<Interface> m_interfaces;
+    };
+
     // Finds the record's device among the present HID interfaces and opens
     // its two collections; true when both are open.
     bool OpenDevice(DeviceRecord& record);
+    bool OpenDevice(DeviceRecord& record, InterfaceProbe& present);
 
     // WM_DEVICECHANGE: 1 when a record was opened or closed (deviceRemoved
     // then says which), else 0.
