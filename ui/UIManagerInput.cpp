@@ -139,6 +139,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         CDuiString tip = c->GetToolTip();
         if (tip.IsEmpty()) return false;
         if (!m_hwndTooltip) {
+            // The tooltip class is the common controls' own: they register it
+            // when they are loaded, which a program may do only now.
+            INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+            ::InitCommonControlsEx(&controls);
             m_hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                               m_hWndPaint, nullptr, GetInstance(), nullptr);

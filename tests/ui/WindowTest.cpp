@@ -261,3 +261,31 @@ TEST_F(WindowTest, WheelScrollsTheListUnderTheCursor) {
     PostMessageW(wnd->GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(pt.x, pt.y));
     EXPECT_TRUE(UITestDriver::PumpUntil([&] { return list->GetScrollPos().cy > 0; }));
 }
+
+namespace {
+BOOL CALLBACK FindShownTooltip(HWND h, LPARAM found) {
+    wchar_t name[64] = {};
+    GetClassNameW(h, name, 64);
+    if (_wcsicmp(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(h)) *reinterpret_cast<HWND*>(found) = h;
+    return TRUE;
+}
+}  // namespace
+
+// The common controls are loaded only when first used; the tooltip, their
+// window class, is there all the same.
+TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
+    wnd->m_pm.FindControl(L"btn")->SetToolTip(L"Go on");
+    const LPARAM pt = At(PosOf(L"btn"));
+    SendMessageW(wnd->GetHWND(), WM_MOUSEMOVE, 0, pt);
+    SendMessageW(wnd->GetHWND(), WM_MOUSEHOVER, 0, pt);
+    HWND tip = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownTooltip, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip, nullptr);
+    wchar_t text[64] = {};
+    TOOLINFOW info = {sizeof(info)};
+    info.hwnd = wnd->GetHWND();
+    info.uId = reinterpret_cast<UINT_PTR>(wnd->GetHWND());
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(text, L"Go on");
+}
