@@ -1,5 +1,5 @@
 // What loading the main window's first-paint images costs: every PNG of the
-// dark skin's Common and Home folders and of the mouse images, loaded through
+// dark skin's Common, Home and MouseSkev folders, loaded through
 // the UI library's loader (our PNG decoder) and through GDI+ alone (as the
 // loader did before), each in a fresh process so that the first image pays
 // for whatever start-up its path needs. Median of several runs per image.
@@ -48,7 +48,7 @@ std::vector<fs::path> FirstPaintImages() {
     };
     add(res / "skin" / "dark" / "Common", false);
     add(res / "skin" / "dark" / "Home", false);
-    add(res / "MouseSkev", true);
+    add(res / "skin" / "dark" / "MouseSkev", true);
     std::sort(files.begin(), files.end());
     return files;
 }
