@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <future>
+
 namespace DuiLib {
 
 /// Notification-area icon. Mouse actions on it arrive at the window as
@@ -14,15 +16,20 @@ public:
 
     CTrayIcon() = default;
     ~CTrayIcon();
+    // Asks the shell for the icon (false without a window); IsVisible says
+    // whether the shell shows it.
     bool CreateTrayIcon(HWND hWnd, UINT uIDResource, LPCTSTR lpszToolTip = nullptr, UINT uMessage = 0);
     void DeleteTrayIcon();
     bool SetTooltipText(LPCTSTR pszTooltipText);
-    bool IsVisible() const { return m_bVisible; }
+    bool IsVisible() const;
     HWND GetHWND() const { return m_trayData.hWnd; }
 
 private:
+    void TakeAddAnswer() const;
+
     NOTIFYICONDATAW m_trayData = {};
-    bool m_bVisible = false;
+    mutable std::future<bool> m_adding;  // the shell's answer to the icon's addition
+    mutable bool m_bVisible = false;
     HICON m_hIcon = nullptr;
 };
 

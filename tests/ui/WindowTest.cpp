@@ -238,13 +238,33 @@ TEST_F(WindowTest, AClickHandlerMayDestroyItsOwnWindow) {
 TEST_F(WindowTest, TrayIconComesAndGoes) {
     CTrayIcon tray;
     // Without an icon resource 107 the application icon stands in.
-    if (!tray.CreateTrayIcon(wnd->GetHWND(), 107, L"tip")) GTEST_SKIP() << "no notification area here";
-    EXPECT_TRUE(tray.IsVisible());
+    ASSERT_TRUE(tray.CreateTrayIcon(wnd->GetHWND(), 107, L"tip"));
+    if (!tray.IsVisible()) GTEST_SKIP() << "no notification area here";
     EXPECT_EQ(tray.GetHWND(), wnd->GetHWND());
     EXPECT_TRUE(tray.SetTooltipText(L"other tip"));
     tray.DeleteTrayIcon();
     EXPECT_FALSE(tray.IsVisible());
     tray.DeleteTrayIcon();  // twice is harmless
+}
+
+// The shell's answer to an addition comes on a helper thread; calls made
+// before it arrives still reach the shell after the addition.
+TEST_F(WindowTest, TrayCallsReachTheShellInTheirOrder) {
+    NOTIFYICONDATAW probe = {sizeof(probe)};
+    probe.hWnd = wnd->GetHWND();
+    probe.uID = 107;
+    auto shown = [&] { return Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE; };
+    {
+        CTrayIcon tray;
+        ASSERT_TRUE(tray.CreateTrayIcon(wnd->GetHWND(), 107, L"tip"));
+        tray.DeleteTrayIcon();  // before the shell answered the addition
+        EXPECT_FALSE(shown());
+        ASSERT_TRUE(tray.CreateTrayIcon(wnd->GetHWND(), 107, L"tip"));
+        ASSERT_TRUE(tray.CreateTrayIcon(wnd->GetHWND(), 107, L"again"));  // replaces the first
+        if (!tray.IsVisible()) GTEST_SKIP() << "no notification area here";
+        EXPECT_TRUE(shown());
+    }
+    EXPECT_FALSE(shown());  // gone with its owner
 }
 
 TEST_F(WindowTest, WheelScrollsTheListUnderTheCursor) {
