@@ -224,6 +224,7 @@ private:
     HDC m_hDcPaint = nullptr;
     HDC m_hDcOffscreen = nullptr;
     HBITMAP m_hbmpOffscreen = nullptr;
+    BYTE* m_pOffscreenBits = nullptr;
     HWND m_hwndTooltip = nullptr;
     TOOLINFOW m_ToolTip = {};
     CDPI m_dpi;

@@ -45,9 +45,11 @@ void CPaintManagerUI::Paint() {
             if (m_hDcOffscreen) ::DeleteDC(m_hDcOffscreen);
             if (m_hbmpOffscreen) ::DeleteObject(m_hbmpOffscreen);
             m_hDcOffscreen = ::CreateCompatibleDC(dc);
-            m_hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(dc, cx, cy, nullptr);
+            m_hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(dc, cx, cy, &m_pOffscreenBits);
             ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
         }
+        const CRenderEngine::ScopedPaintTarget target(
+            {m_hDcOffscreen, reinterpret_cast<DWORD*>(m_pOffscreenBits), cx, cy});
         RECT rcPaint = ps.rcPaint;
         HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
         ::FillRect(m_hDcOffscreen, &rcPaint, black);

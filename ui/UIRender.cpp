@@ -115,6 +115,54 @@ void CRenderEngine::FreeImage(TImageInfo* info) {
     delete info;
 }
 
+namespace {
+
+// One channel of a premultiplied source over the destination, rounded as the
+// system's own blend rounds it.
+inline DWORD Over(DWORD dst, DWORD src, DWORD inverse, int shift) {
+    const DWORD d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+    return (s + (d * inverse + 127) / 255) << shift;
+}
+
+}  // namespace
+
+namespace {
+thread_local const CRenderEngine::PaintTarget* t_paintTarget = nullptr;
+}  // namespace
+
+CRenderEngine::ScopedPaintTarget::ScopedPaintTarget(const PaintTarget& target)
+    : m_target(target), m_previous(t_paintTarget) {
+    t_paintTarget = &m_target;
+}
+
+CRenderEngine::ScopedPaintTarget::~ScopedPaintTarget() { t_paintTarget = m_previous; }
+
+bool CRenderEngine::BlendColorInPlace(HDC hDC, const RECT& rc, DWORD premultiplied) {
+    const PaintTarget* target = t_paintTarget;
+    if (!target || target->dc != hDC || !target->bits) return false;
+    if (GetMapMode(hDC) != MM_TEXT || GetGraphicsMode(hDC) != GM_COMPATIBLE) return false;
+    RECT clip;
+    const int region = GetClipBox(hDC, &clip);
+    if (region == NULLREGION) return true;
+    if (region != SIMPLEREGION) return false;
+    RECT area;
+    if (!IntersectRect(&area, &rc, &clip)) return true;
+    LPtoDP(hDC, reinterpret_cast<POINT*>(&area), 2);
+    const RECT bounds = {0, 0, target->width, target->height};
+    if (!IntersectRect(&area, &area, &bounds)) return true;
+    GdiFlush();
+    const DWORD inverse = 255 - (premultiplied >> 24);
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        DWORD* px = target->bits + static_cast<size_t>(y) * target->width + area.left;
+        for (LONG x = area.left; x < area.right; ++x, ++px) {
+            const DWORD d = *px;
+            *px = Over(d, premultiplied, inverse, 0) | Over(d, premultiplied, inverse, 8) |
+                  Over(d, premultiplied, inverse, 16) | Over(d, premultiplied, inverse, 24);
+        }
+    }
+    return true;
+}
+
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     if (color <= 0x00FFFFFF || IsRectEmpty(&rc)) return;  // fully transparent
     BYTE alpha = static_cast<BYTE>(color >> 24);
@@ -125,14 +173,14 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
         DeleteObject(b);
         return;
     }
+    const DWORD premultiplied = static_cast<DWORD>(alpha) << 24 | ((color >> 16) & 0xFF) * alpha / 255 << 16 |
+                                ((color >> 8) & 0xFF) * alpha / 255 << 8 | (color & 0xFF) * alpha / 255;
+    if (BlendColorInPlace(hDC, rc, premultiplied)) return;
     // Translucent: blend a one-pixel premultiplied bitmap.
     BYTE* bits = nullptr;
     HBITMAP bmp = CreateARGB32Bitmap(hDC, 1, 1, &bits);
     if (!bmp) return;
-    bits[0] = static_cast<BYTE>((color & 0xFF) * alpha / 255);
-    bits[1] = static_cast<BYTE>(((color >> 8) & 0xFF) * alpha / 255);
-    bits[2] = static_cast<BYTE>(((color >> 16) & 0xFF) * alpha / 255);
-    bits[3] = alpha;
+    *reinterpret_cast<DWORD*>(bits) = premultiplied;
     HDC mem = CreateCompatibleDC(hDC);
     HGDIOBJ old = SelectObject(mem, bmp);
     BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

@@ -50,6 +50,31 @@ public:
     static void FreeImage(TImageInfo* info);
 
     static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
+    /// The offscreen bitmap a window paints into, while it paints: a top-down
+    /// 32-bit DIB of width x height pixels selected into dc.
+    struct PaintTarget {
+        HDC dc = nullptr;
+        DWORD* bits = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    /// Makes `target` the painting thread's target for its lifetime.
+    class ScopedPaintTarget {
+    public:
+        explicit ScopedPaintTarget(const PaintTarget& target);
+        ~ScopedPaintTarget();
+        ScopedPaintTarget(const ScopedPaintTarget&) = delete;
+        ScopedPaintTarget& operator=(const ScopedPaintTarget&) = delete;
+
+    private:
+        PaintTarget m_target;
+        const PaintTarget* m_previous;
+    };
+    /// Blends a premultiplied ARGB colour straight into the pixels of the
+    /// thread's paint target when hDC is its DC (no mapping, a rectangular
+    /// clip); false, with nothing drawn, for any other DC. Large translucent
+    /// areas (the masks over a window) cost a fraction of GDI's blend.
+    static bool BlendColorInPlace(HDC hDC, const RECT& rc, DWORD premultiplied);
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,
