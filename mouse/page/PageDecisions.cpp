@@ -1,3 +1,6 @@
+// rand_s, the system's cryptographic random source, is declared only when
+// this is defined before the C library's first header.
+#define _CRT_RAND_S
 #include "mouse/page/PageDecisions.h"
 
 #include "base/IniFile.h"
@@ -5,9 +8,9 @@
 #include "device/DeviceCommands.h"
 
 #include <windows.h>
-#include <bcrypt.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <random>
 
@@ -221,9 +224,10 @@ std::vector<PlannedWrite> PlanPartialWrites(const ApplyRequest& request, const M
 
 uint16_t MakeProfileSyncId()
 {
-    uint32_t seed = 0;
-    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&seed), sizeof seed,
-                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+    // rand_s draws from the system's random source without loading the
+    // cryptography provider libraries, which cost more than this one number.
+    unsigned int seed = 0;
+    if (rand_s(&seed) != 0)
         seed = static_cast<uint32_t>(GetTickCount()) ^ GetCurrentThreadId();
     std::mt19937 generator(seed);
     uint32_t value = generator();
