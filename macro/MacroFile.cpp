@@ -77,7 +77,7 @@ MacroLoadResult MacroStore::LoadMacroConfig()
 {
     json doc;
     std::string error;
-    if (!FileExists(m_configPath) || !ReadJsonFileGuarded(m_configPath, doc, error, false, MacroConfigLimits())) {
+    if (!FileExists(m_configPath) || !m_configRead.Take(m_configPath, doc, error, false, MacroConfigLimits())) {
         if (!FileExists(m_configPath) || error == "file cannot be opened") {
             // Nothing to read: the groups and the document stay as they were.
             return m_lastLoad = MacroLoadResult::Missing;
@@ -120,6 +120,11 @@ MacroLoadResult MacroStore::LoadMacroConfig()
     }
     m_platform->ShowError(nullptr, m_errorTitle, m_notices.fileRepaired, m_okText);
     return m_lastLoad = MacroLoadResult::Repaired;
+}
+
+void MacroStore::PreloadMacroConfig()
+{
+    m_configRead.Start(m_configPath, false, MacroConfigLimits());
 }
 
 bool MacroStore::SaveMacroConfig()

@@ -90,12 +90,18 @@ StepView MacroStore::MacroStepText(int p) const
     return view;
 }
 
-std::vector<MacroRecord> ReadMacroList(const std::wstring& path)
+void PreloadMacroList(JsonFileRead& read, const std::wstring& path)
+{
+    read.Start(path, false, MacroListLimits());
+}
+
+std::vector<MacroRecord> ReadMacroList(const std::wstring& path, JsonFileRead* preload)
 {
     std::vector<MacroRecord> list;
     json doc;
     std::string error;
-    if (!ReadJsonFileGuarded(path, doc, error, false, MacroListLimits())) {
+    JsonFileRead direct;
+    if (!(preload ? *preload : direct).Take(path, doc, error, false, MacroListLimits())) {
         Trace(error + "\n");
         return list;
     }

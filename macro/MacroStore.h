@@ -8,6 +8,7 @@
 // macros in the same order, so a memory index is also the document index.
 // Every edit changes both and writes the whole file before it returns.
 #include "base/FileAside.h"
+#include "base/JsonFileRead.h"
 #include "macro/MacroData.h"
 #include "macro/MacroPlatform.h"
 #include "macro/MacroRecord.h"
@@ -103,6 +104,10 @@ public:
     // of these tells the user (notices fileDamaged / fileRepaired).
     MacroLoadResult LoadMacroConfig();
     MacroLoadResult LastLoadResult() const { return m_lastLoad; }
+    // Starts parsing the file on a worker; the next LoadMacroConfig takes the
+    // document from it when the file is unchanged (the page starts it while
+    // its window is being made).
+    void PreloadMacroConfig();
 
     // Writes the document whole (temporary file, then replace), creating the
     // folder when missing. False, after telling the user, when it failed.
@@ -200,6 +205,7 @@ public:
     int32_t m_locked = 0;                   // 1 after a locking legacy import
     HHOOK m_recordHook = nullptr;
     HHOOK m_captureHook = nullptr;
+    JsonFileRead m_configRead;              // started by PreloadMacroConfig
 
 private:
     nlohmann::json* DocGroup(int g);
@@ -231,5 +237,8 @@ std::wstring MakeGuidString(MacroPlatform& platform = WindowsMacroPlatform());
 
 // The macros of a built-in list file ({"MacroInfo": [...]}) in file order,
 // with use counter 0 and no bindings. A missing file gives none; a damaged
-// macro ends the list before it.
-std::vector<MacroRecord> ReadMacroList(const std::wstring& path);
+// macro ends the list before it. With `preload`, the document is taken from
+// it (see JsonFileRead::Take).
+std::vector<MacroRecord> ReadMacroList(const std::wstring& path, JsonFileRead* preload = nullptr);
+// Starts parsing a list file on a worker for ReadMacroList.
+void PreloadMacroList(JsonFileRead& read, const std::wstring& path);

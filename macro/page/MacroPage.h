@@ -47,6 +47,9 @@ public:
     // Set-up once the main window's layout exists; returns the names of the
     // page's controls.
     std::vector<CDuiString> Init(CPaintManagerUI* pm, HWND hwnd);
+    // Starts parsing the macro file on a worker for Init (called while the
+    // main window is being made).
+    void PreloadFiles() { m_store.PreloadMacroConfig(); }
     // The page layout file of the skin folder m_resPath.
     void LoadLayout();
     // Copies the language texts into the page's fields and the store's.

@@ -35,18 +35,25 @@ MousePage::~MousePage()
         DestroyWindow(m_runWindow);
 }
 
+void MousePage::PreloadFiles()
+{
+    PreloadMacroList(m_shortCutRead, kShortCutMacros);
+    PreloadMacroList(m_otherKeyRead, kOtherKeyMacros);
+    m_functionTextsRead.Start(kFunctionTexts);
+}
+
 std::vector<CDuiString> MousePage::Init(CPaintManagerUI* pm, HWND hwnd)
 {
     m_hwnd = hwnd;
     m_pm = pm;
-    m_device.shortCutMacros = ReadMacroList(kShortCutMacros);
-    m_device.otherKeyMacros = ReadMacroList(kOtherKeyMacros);
+    m_device.shortCutMacros = ReadMacroList(kShortCutMacros, &m_shortCutRead);
+    m_device.otherKeyMacros = ReadMacroList(kOtherKeyMacros, &m_otherKeyRead);
     if (!m_tipWnd)
         m_tipWnd = CPopTipWnd::CreateHidden(hwnd);
 
     nlohmann::json texts;
     std::string error;
-    if (ReadJsonFileGuarded(kFunctionTexts, texts, error))
+    if (m_functionTextsRead.Take(kFunctionTexts, texts, error))
         m_config.LoadFunctionTexts(texts);
     ApplyLanguageTexts();
 

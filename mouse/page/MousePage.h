@@ -17,6 +17,7 @@
 // MousePageColours.cpp (the colour picker and the colours it returns),
 // MousePageBindings.cpp (macro bindings and the saves),
 // MousePageFiles.cpp and MousePageMoreMenu.cpp (export, import, reset).
+#include "base/JsonFileRead.h"
 #include "device/DeviceSettings.h"
 #include "mouse/MouseConfig.h"
 #include "mouse/page/ApplyRun.h"
@@ -50,6 +51,9 @@ public:
     MousePage& operator=(const MousePage&) = delete;
 
     // ---- object, texts, layouts (MousePage.cpp) ------------------------------
+    // Starts parsing the files Init reads on workers (called while the main
+    // window is being made); Init takes them when the files are unchanged.
+    void PreloadFiles();
     std::vector<CDuiString> Init(CPaintManagerUI* pm, HWND hwnd);
     void ApplyLanguageTexts();
     std::vector<CDuiString> ApplyPositionLayouts(const CDuiString& deviceFolder);
@@ -190,6 +194,8 @@ public:
     int m_resetDpiPending = 0;
     // The colour picker's swatch file (PopColor.ini under the program folder).
     std::wstring m_popColorIniPath;
+    // The files of Init parsed ahead (PreloadFiles).
+    JsonFileRead m_shortCutRead, m_otherKeyRead, m_functionTextsRead;
 
 private:
     friend class MousePageTestAccess;

@@ -49,6 +49,7 @@ LPCTSTR CQENMainWnd::QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType)
 void CQENMainWnd::OnCreated()
 {
     m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadDeviceTable, Env().ProgramFolder());
+    PagesPreloadFiles();
     m_popPush = CPopPush::CreateNotice();
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
     SetIcon(kTrayIconResource);

@@ -320,6 +320,7 @@ private:
     // when the device goes.
     void ClosePopupsOfDevice();
     void MouseOnOffline();    void PagesInit();
+    void PagesPreloadFiles();  // start-up: the pages' files parsed on workers
     void PagesSetSkinRoot(const std::wstring& resPath);
     void MouseSetAdoptDeviceProfile();
     bool MouseAdoptDeviceProfile();

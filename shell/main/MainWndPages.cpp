@@ -40,6 +40,12 @@ void CQENMainWnd::PagesSetSkinRoot(const std::wstring& resPath)
     m_macroPage.m_resPath = resPath.c_str();
 }
 
+void CQENMainWnd::PagesPreloadFiles()
+{
+    m_macroPage.PreloadFiles();
+    m_mousePage.PreloadFiles();
+}
+
 void CQENMainWnd::PagesInit()
 {
     m_macroPage.Init(&m_pm, m_hWnd);
