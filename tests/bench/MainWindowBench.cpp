@@ -15,6 +15,7 @@
 //   bench_MainWindowBench.exe [--runs N] [--idle-seconds S]
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
@@ -184,6 +185,21 @@ PROCESS_MEMORY_COUNTERS Memory(HANDLE process)
     return counters;
 }
 
+// The number of threads of a process: under Wine each one holds about 1 MiB
+// of its stack in the working set, whatever stack size it asked for.
+int ThreadCount(DWORD processId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    THREADENTRY32 entry = {sizeof entry};
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == processId ? 1 : 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
 // A scratch program folder: the two programs and the resource folder.
 fs::path MakeScratchFolder()
 {
@@ -273,6 +289,8 @@ int Run(int runs, int idleSeconds)
     std::printf("Working set:\n");
     std::printf("  simulated host, peak    %8.1f MiB (now %.1f MiB; goal <= 40 MB)\n",
                 MiB(memory.PeakWorkingSetSize), MiB(memory.WorkingSetSize));
+    std::printf("  (its threads now        %8d; scripts/working-set shows where the memory goes)\n",
+                ThreadCount(host.pi.dwProcessId));
     std::printf("  program, peak at start  %8.1f MiB\n", program.peakMiB);
     std::printf("  bare Win32 window, peak %8.1f MiB (what any window costs under this system)\n", bare.peakMiB);
     End(host, hwnd);
