@@ -162,8 +162,9 @@ TEST_F(BridgeSender, StatusFromAWorkerReplyIsHandledOnTheWindowThread)
         taken = SendBridgeReport(window.Handle(), ReportText(0x81, 1).c_str());
         done = true;
     });
-    // The status reaches the window on its own thread.
-    EXPECT_TRUE(PumpMessagesUntil([&] { return done.load(); }));
+    // The status reaches the window on its own thread: it was posted before
+    // the worker was done, and is taken by a later turn of the pump.
+    EXPECT_TRUE(PumpMessagesUntil([&] { return done.load() && !window.Messages().empty(); }));
     worker.join();
     EXPECT_TRUE(taken);
     ASSERT_EQ(window.Messages().size(), 1u);
