@@ -4,12 +4,10 @@
 #include "device/HidTransport.h"
 
 #include "device/BridgeLink.h"
-#include "base/JsonGuard.h"
+#include "device/BridgeMessages.h"
 #include "base/StringHelpers.h"
 #include "base/Trace.h"
 #include "base/WindowMessages.h"
-
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <condition_variable>
@@ -31,17 +29,11 @@ std::mutex g_BridgeExchangeLock;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using json = nlohmann::json;
 
 constexpr char kTopic[] = "DIVIVO";
-constexpr int kHeartbeatOperation = 1024;
 constexpr int kReportOperation = 4;
 constexpr int kRegistrationOperation = 1;
-constexpr int kSuccess = 200;
-constexpr int kFailure = 500;
 constexpr int kDisconnected = 2;
-// Messages above this size are dropped when they arrive; the link stays up.
-constexpr size_t kMaxFrameSize = 64 * 1024;
 // Publications handled in one listener turn at most, so that a flood cannot
 // hold the turn (and the stop) for good.
 constexpr size_t kMaxMessagesPerTurn = 256;
@@ -145,33 +137,12 @@ std::optional<std::string> TakeFirstFrame(zmq::socket_t& socket, bool& received)
         return std::nullopt;
     received = true;
     std::optional<std::string> first;
-    if (frame.size() <= kMaxFrameSize)
+    if (frame.size() <= kBridgeMaxFrameSize)
         first = frame.to_string();
     zmq::message_t rest;
     while (frame.more() && socket.recv(rest, zmq::recv_flags::none))
         frame.swap(rest);
     return first;
-}
-
-// The string or null value `key` of a bridge message, bounded in length;
-// nothing when the value has another type or is too long.
-std::optional<std::string> DataText(const json& message, const char* key)
-{
-    const json& value = message.at(key);
-    if (value.is_null())
-        return std::string();
-    if (!value.is_string())
-        return std::nullopt;
-    const std::string& text = value.get_ref<const std::string&>();
-    if (text.size() > kBridgeMaxDataLength)
-        return std::nullopt;
-    return text;
-}
-
-// Codes are whole numbers: 2.5 is no code.
-std::optional<int32_t> IntegerValue(const json& value)
-{
-    return value.is_number_float() ? std::nullopt : JsonToInt32(value);
 }
 
 // One request and its reply on the request socket, under the exchange lock.
@@ -233,114 +204,28 @@ std::optional<std::string> Exchange(const std::string& request)
     }
 }
 
-// A request object: the text under `key`, then the operation code (compact,
-// keys in ascending order). Nothing when the text is not valid UTF-8.
-std::optional<std::string> RequestText(const char* key, const std::string& text, int operation)
-{
-    try {
-        json body;
-        body[key] = text;
-        body["OperationCode"] = operation;
-        return body.dump();
-    } catch (const json::exception& error) {
-        Trace(std::string("bridge: ") + error.what() + "\n");
-        return std::nullopt;
-    }
-}
-
-// What a reply to a report asks of the sender.
-struct ReplyOutcome {
-    bool taken = false;
-    std::optional<std::pair<int32_t, std::string>> status;  // WM_BridgeStatus to send
-};
-
-ReplyOutcome InterpretReply(const std::string& text)
-{
-    ReplyOutcome outcome;
-    json reply;
-    std::string parseError;
-    if (!ParseJsonGuarded(text, reply, parseError)) {
-        Trace("bridge: " + parseError + "\n");
-        return outcome;
-    }
-    try {
-        if (!reply.is_object() || !reply.contains("StatusCode"))
-            return outcome;
-        const std::optional<int32_t> code = IntegerValue(reply.at("StatusCode"));
-        if (!code) {
-            Trace("bridge: reply StatusCode is not a number\n");
-            return outcome;
-        }
-        if (*code == kSuccess) {
-            Trace(L"发送成功");
-            outcome.taken = true;
-            return outcome;
-        }
-        if (*code == kFailure) {
-            Trace(L"发送失败");
-            return outcome;
-        }
-        if (reply.contains("StatusMessage") && reply.contains("Data")) {
-            const std::optional<std::string> data = DataText(reply, "Data");
-            if (!reply.at("StatusMessage").is_string() || !data) {
-                Trace("bridge: reply with a malformed StatusMessage or Data\n");
-                return outcome;
-            }
-            outcome.status.emplace(*code, *data);
-        }
-        Trace(L"发送成功");
-        outcome.taken = true;
-    } catch (const json::exception& error) {
-        Trace(std::string("bridge: ") + error.what() + "\n");
-    }
-    return outcome;
-}
-
 // What the listener makes of one body frame of a trusted publication.
 void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSeen,
                        Clock::time_point& lastHeartbeat)
 {
-    if (frame.size() > kMaxFrameSize) {
-        Trace("bridge: publication too large; dropped\n");
+    const BridgePublication publication = DecodeBridgePublication(frame);
+    switch (publication.kind) {
+    case BridgePublication::Kind::Malformed:
         ++g_droppedMalformed;
-        return;
-    }
-    json message;
-    std::string parseError;
-    if (!ParseJsonGuarded(frame, message, parseError)) {
-        Trace("bridge: publication that is not JSON dropped\n");
-        ++g_droppedMalformed;
-        return;
-    }
-    if (!message.is_object() || !message.contains("OperationCode")) {
-        Trace("bridge: publication without OperationCode dropped\n");
-        ++g_droppedMalformed;
-        return;
-    }
-    const std::optional<int32_t> operation = IntegerValue(message.at("OperationCode"));
-    if (!operation) {
-        Trace("bridge: publication with a malformed OperationCode dropped\n");
-        ++g_droppedMalformed;
-        return;
-    }
-    if (*operation == kHeartbeatOperation) {
+        break;
+    case BridgePublication::Kind::Heartbeat:
         lastHeartbeat = Clock::now();
         heartbeatSeen = true;
-        return;
+        break;
+    case BridgePublication::Kind::Other:
+        break;
+    case BridgePublication::Kind::Status: {
+        const WPARAM copy = NewStatusText(publication.data);
+        if (!PostMessageW(window, WM_BridgeStatus, copy, static_cast<LPARAM>(publication.code)))
+            TakeBridgeStatusText(copy);
+        break;
     }
-    Trace(AnsiToWide(frame) + L"\n");
-    if (!message.contains("StatusCode") || !message.contains("StatusMessage") || !message.contains("Data"))
-        return;
-    const std::optional<int32_t> code = IntegerValue(message.at("StatusCode"));
-    const std::optional<std::string> data = DataText(message, "Data");
-    if (!code || !data || !message.at("StatusMessage").is_string()) {
-        Trace("bridge: status report with a malformed field dropped\n");
-        ++g_droppedMalformed;
-        return;
     }
-    const WPARAM copy = NewStatusText(*data);
-    if (!PostMessageW(window, WM_BridgeStatus, copy, static_cast<LPARAM>(*code)))
-        TakeBridgeStatusText(copy);
 }
 
 struct HeartbeatState {
@@ -510,13 +395,13 @@ bool SendBridgeReport(HWND window, const char* text)
 {
     if (!text)
         return false;
-    const std::optional<std::string> request = RequestText("Data", text, kReportOperation);
+    const std::optional<std::string> request = BridgeRequestText("Data", text, kReportOperation);
     if (!request)
         return false;
     const std::optional<std::string> reply = Exchange(*request);
     if (!reply)
         return false;
-    ReplyOutcome outcome = InterpretReply(*reply);
+    BridgeReplyOutcome outcome = InterpretBridgeReply(*reply);
     if (outcome.status) {
         // On the window's own thread the status is handled before the report
         // counts as sent. A worker posts it instead: it holds the HID exchange
@@ -541,7 +426,7 @@ bool SendBridgeReport(HWND window, const char* text)
 
 bool SendBridgeDeviceNames(const std::string& namesUtf8)
 {
-    const std::optional<std::string> request = RequestText("DeviceName", namesUtf8, kRegistrationOperation);
+    const std::optional<std::string> request = BridgeRequestText("DeviceName", namesUtf8, kRegistrationOperation);
     return request && Exchange(*request).has_value();
 }
 
