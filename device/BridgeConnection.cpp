@@ -25,6 +25,12 @@ void SetTrustedBridgeProcess(DWORD processId)
     ++g_trustGeneration;
 }
 
+bool BridgeProcessTrusted()
+{
+    std::lock_guard lock(g_trustLock);
+    return g_trustedProcess != 0;
+}
+
 TrustedBridge CurrentTrustedBridge()
 {
     std::lock_guard lock(g_trustLock);

@@ -67,6 +67,10 @@ constexpr size_t kBridgeMaxDataLength = 1024;
 // cannot pass to another process.
 void SetTrustedBridgeProcess(DWORD processId);
 
+// True while SetTrustedBridgeProcess names a process: without one the link
+// can neither send nor take anything.
+bool BridgeProcessTrusted();
+
 // Starts the listener thread, which makes the contexts and sockets when
 // missing, connects both sockets to the endpoints of `settings` and posts
 // WM_BridgeStatus to `window` until StopBridgeLink. False when the listener

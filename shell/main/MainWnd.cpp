@@ -81,7 +81,10 @@ void CQENMainWnd::OnWindowInit()
 
     m_dispatcher = CreateThread(nullptr, 0, &InputEventDispatcherThread, static_cast<InputEventHost*>(this), 0,
                                 nullptr);
-    StartBridgeListener(m_hWnd, m_bridgeLink);
+    // With no bridge of ours running, the link could neither send nor take
+    // anything; its sockets would only hold threads.
+    if (BridgeProcessTrusted())
+        StartBridgeListener(m_hWnd, m_bridgeLink);
     SetBridgeSender(m_hWnd);
 
     m_hidden = m_cmdLine == L"-silent" ? 1 : 0;

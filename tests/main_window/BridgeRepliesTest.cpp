@@ -20,8 +20,8 @@ class BridgeRepliesTest : public MainWindowTest {
 protected:
     void OpenWithBridge()
     {
+        SetTrustedBridgeProcess(GetCurrentProcessId());  // as when the window started the bridge
         Open(L"", [&](CQENMainWnd& w) { w.m_bridgeLink = bridge.LinkSettings(); });
-        SetTrustedBridgeProcess(GetCurrentProcessId());
         ASSERT_TRUE(bridge.WaitForSubscriber());
         bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
         bridge.PublishConnected();

@@ -84,6 +84,7 @@ protected:
     {
         Close();
         SetApplicationExitHandler(nullptr);
+        SetTrustedBridgeProcess(0);  // a bridge "started" by a test is not trusted by the next
         std::filesystem::current_path(m_oldDir);
     }
 

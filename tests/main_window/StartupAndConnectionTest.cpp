@@ -94,6 +94,18 @@ TEST_F(MainWindowTest, BridgeProgramIsRestartedByItsFullPath)
     EXPECT_NE(wnd->m_bridgeProcess, nullptr);
 }
 
+// No bridge program beside the executable: nothing of ours could answer on
+// the loopback ports, so the link is not opened at all.
+TEST_F(MainWindowTest, WithoutOurBridgeTheLinkStaysClosed)
+{
+    SimulatedBridge bridge;
+    Open(L"", [&](CQENMainWnd& w) { w.m_bridgeLink = bridge.LinkSettings(); });
+    EXPECT_EQ(wnd->m_bridgeProcess, nullptr);
+    EXPECT_FALSE(bridge.WaitForSubscriber(std::chrono::milliseconds(1500)));
+    EXPECT_FALSE(SendBridgeReport(hwnd, "{}"));
+    EXPECT_TRUE(bridge.Requests().empty());
+}
+
 TEST_F(MainWindowTest, WiredPulledWithReceiverPresentEndsOnTheReceiver)
 {
     mouse.Plug(Link::Wired, WiredDesc());
@@ -166,8 +178,8 @@ TEST_F(MainWindowTest, StatusReadShowsBatteryAndFollowsTheReceiverLink)
 TEST_F(MainWindowTest, BridgeStatusReports)
 {
     SimulatedBridge bridge;
+    SetTrustedBridgeProcess(GetCurrentProcessId());  // as when the window started the bridge
     Open(L"", [&](CQENMainWnd& w) { w.m_bridgeLink = bridge.LinkSettings(); });
-    SetTrustedBridgeProcess(GetCurrentProcessId());
     ASSERT_TRUE(bridge.WaitForSubscriber());
     ASSERT_NE(HeldBox(), nullptr);  // nothing plugged yet
 
