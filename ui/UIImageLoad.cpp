@@ -1,7 +1,8 @@
-// Loading skin images into premultiplied 32-bit DIB sections. PNG files go
-// through our own decoder, which needs neither GDI+'s start-up nor its codecs;
-// every other format (animated GIF, JPG, BMP) and any PNG the decoder refuses
-// goes through GDI+.
+// Loading skin images into premultiplied 32-bit DIB sections. PNG and GIF
+// files go through our own decoders, which need neither GDI+'s start-up nor
+// its codecs; every other format (JPG, BMP) and any PNG or GIF the decoders
+// refuse goes through GDI+. A GIF the decoder drops (beyond its size limits,
+// or without any colour table) is not loaded at all.
 #include "ui/UIRender.h"
 
 #include <gdiplus.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/UIGifDecoder.h"
 #include "ui/UIManager.h"
 #include "ui/UIPngDecoder.h"
 
@@ -88,6 +90,29 @@ TImageInfo* LoadPng(const std::vector<uint8_t>& bytes, DWORD mask) {
     return FinishImageInfo(info);
 }
 
+void FreeFrames(TImageInfo* info) {
+    for (HBITMAP h : info->frames) DeleteObject(h);
+    delete info;
+}
+
+// The frames of a GIF file our decoder takes; null when it refuses it.
+TImageInfo* LoadGif(CGifDecoder& gif, DWORD mask) {
+    const int cx = gif.Width(), cy = gif.Height();
+    TImageInfo* info = NewImageInfo(cx, cy, mask);
+    for (size_t f = 0; f < gif.FrameCount(); ++f) {
+        BYTE* bits = nullptr;
+        HBITMAP h = CRenderEngine::CreateARGB32Bitmap(nullptr, cx, cy, &bits);
+        if (h) info->frames.push_back(h);
+        if (!h || !gif.NextFrame(bits)) {
+            FreeFrames(info);
+            return nullptr;
+        }
+        ApplyMask(bits, cx, cy, mask);
+        info->frameDelays.push_back(gif.FrameDelay(f));
+    }
+    return FinishImageInfo(info);
+}
+
 std::vector<UINT> FrameDelays(Gdiplus::Bitmap& bmp, UINT frameCount) {
     std::vector<UINT> delays(frameCount, kDefaultFrameDelayMs);
     UINT propSize = bmp.GetPropertyItemSize(PropertyTagFrameDelay);
@@ -150,6 +175,14 @@ TImageInfo* CRenderEngine::LoadImage(LPCTSTR file, DWORD mask) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes) && CPngDecoder::HasSignature(bytes.data(), bytes.size())) {
         if (TImageInfo* png = LoadPng(bytes, mask)) return png;
+    }
+    if (CGifDecoder::HasSignature(bytes.data(), bytes.size())) {
+        CGifDecoder gif;
+        const CGifDecoder::Result opened = gif.Open(bytes.data(), bytes.size());
+        if (opened == CGifDecoder::Result::kDropped) return nullptr;
+        if (opened == CGifDecoder::Result::kDecoded) {
+            if (TImageInfo* frames = LoadGif(gif, mask)) return frames;
+        }
     }
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return nullptr;
     return LoadWithGdiplus(path, mask);
