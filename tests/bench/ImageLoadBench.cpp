@@ -1,8 +1,11 @@
 // What loading the main window's first-paint images costs: every PNG of the
 // dark skin's Common, Home and MouseSkev folders, loaded through
 // the UI library's loader (our PNG decoder) and through GDI+ alone (as the
-// loader did before), each in a fresh process so that the first image pays
-// for whatever start-up its path needs. Median of several runs per image.
+// loader did before); then the animated GIF images (the lighting previews and
+// the dark skin's loading ring), every frame, through the loader (our GIF
+// decoder) and through GDI+ alone. Each set runs in a fresh process so that
+// its first image pays for whatever start-up its path needs. Median of
+// several runs per image.
 //
 //   bench_ImageLoadBench.exe [--runs N]
 #include <windows.h>
@@ -17,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/PngTestImages.h"
+#include "ui/GifTestImages.h"
 #include "ui/UIManager.h"
 #include "ui/UIRender.h"
 
@@ -32,14 +35,16 @@ fs::path ProgramFolder() {
     return fs::path(buf).parent_path();
 }
 
-std::vector<fs::path> FirstPaintImages() {
+std::vector<fs::path> Images(const std::string& set) {
     const fs::path res = ProgramFolder() / "res";
+    const std::string extension = "." + set;
     std::vector<fs::path> files;
     auto add = [&](const fs::path& folder, bool recursive) {
         std::error_code ec;
         if (!fs::is_directory(folder, ec)) return;
         auto take = [&](const fs::directory_entry& e) {
-            if (e.is_regular_file() && e.path().extension() == ".png") files.push_back(e.path());
+            if (e.is_regular_file() && e.file_size() > 0 && e.path().extension() == extension)
+                files.push_back(e.path());
         };
         if (recursive)
             for (const auto& e : fs::recursive_directory_iterator(folder)) take(e);
@@ -47,15 +52,23 @@ std::vector<fs::path> FirstPaintImages() {
             for (const auto& e : fs::directory_iterator(folder)) take(e);
     };
     add(res / "skin" / "dark" / "Common", false);
-    add(res / "skin" / "dark" / "Home", false);
-    add(res / "skin" / "dark" / "MouseSkev", true);
+    if (set == "png") {
+        add(res / "skin" / "dark" / "Home", false);
+        add(res / "skin" / "dark" / "MouseSkev", true);
+    } else {
+        add(res / "MouseSkev" / "mouseled", false);
+    }
     std::sort(files.begin(), files.end());
     return files;
 }
 
 // GDI+ alone, as the loader did it before it had a PNG decoder of its own
 // (start-up with the first image, decoding, premultiplied pixels copied out).
-bool LoadWithGdiplusOnly(const fs::path& file) { return !png_test::GdiplusPixels(file.wstring()).bgra.empty(); }
+// GIF files: every frame, as the loader composed them through GDI+.
+bool LoadWithGdiplusOnly(const fs::path& file) {
+    if (file.extension() == ".gif") return !gif_test::GdiplusFrames(file.wstring()).frames.empty();
+    return !png_test::GdiplusPixels(file.wstring()).bgra.empty();
+}
 
 bool LoadWithLoader(const fs::path& file) {
     DuiLib::TImageInfo* info = DuiLib::CRenderEngine::LoadImage(file.wstring().c_str());
@@ -65,8 +78,8 @@ bool LoadWithLoader(const fs::path& file) {
 }
 
 // One run in this process: a line "<index> <ms>" per image, cold pass only.
-int RunChild(bool gdiplusOnly) {
-    const std::vector<fs::path> files = FirstPaintImages();
+int RunChild(bool gdiplusOnly, const std::string& set) {
+    const std::vector<fs::path> files = Images(set);
     for (size_t i = 0; i < files.size(); ++i) {
         const auto start = Clock::now();
         const bool ok = gdiplusOnly ? LoadWithGdiplusOnly(files[i]) : LoadWithLoader(files[i]);
@@ -76,7 +89,7 @@ int RunChild(bool gdiplusOnly) {
     return 0;
 }
 
-std::string RunSelf(const wchar_t* mode) {
+std::string RunSelf(const std::wstring& mode) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring cmd = L"\"" + std::wstring(self) + L"\" " + mode;
@@ -112,7 +125,7 @@ double Median(std::vector<double> v) {
 }
 
 // Per image, the times of every run.
-std::map<size_t, std::vector<double>> Collect(const wchar_t* mode, int runs) {
+std::map<size_t, std::vector<double>> Collect(const std::wstring& mode, int runs) {
     std::map<size_t, std::vector<double>> times;
     for (int r = 0; r < runs; ++r) {
         std::istringstream in(RunSelf(mode));
@@ -127,30 +140,30 @@ std::string ImageSize(const fs::path& file) {
     DuiLib::TImageInfo* info = DuiLib::CRenderEngine::LoadImage(file.wstring().c_str());
     if (!info) return "?";
     std::string s = std::to_string(info->nX) + "x" + std::to_string(info->nY);
+    if (info->frames.size() > 1) s += " x" + std::to_string(info->frames.size());
     DuiLib::CRenderEngine::FreeImage(info);
     return s;
 }
 
-int RunParent(int runs) {
-    const std::vector<fs::path> files = FirstPaintImages();
-    const auto loader = Collect(L"--child-loader", runs);
-    const auto gdiplus = Collect(L"--child-gdiplus", runs);
+void PrintSet(const std::string& set, const char* title, int runs) {
+    const std::vector<fs::path> files = Images(set);
+    const std::wstring wset(set.begin(), set.end());
+    const auto loader = Collect(L"--child-loader " + wset, runs);
+    const auto gdiplus = Collect(L"--child-gdiplus " + wset, runs);
     const fs::path res = ProgramFolder() / "res";
-    printf("Loading the first-paint images (%zu PNG files), a fresh process per run, median of %d runs:\n",
-           files.size(), runs);
-    printf("  %-44s %9s %12s %12s\n", "image", "size", "loader", "GDI+ only");
+    printf("%s (%zu files), a fresh process per run, median of %d runs:\n", title, files.size(), runs);
+    printf("  %-44s %12s %12s %12s\n", "image", "size", "loader", "GDI+ only");
     double sumLoader = 0, sumGdiplus = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         const double a = loader.count(i) ? Median(loader.at(i)) : -1;
         const double b = gdiplus.count(i) ? Median(gdiplus.at(i)) : -1;
         sumLoader += a;
         sumGdiplus += b;
-        printf("  %-44s %9s %9.3f ms %9.3f ms\n", fs::relative(files[i], res).string().c_str(),
+        printf("  %-44s %12s %9.3f ms %9.3f ms\n", fs::relative(files[i], res).string().c_str(),
                ImageSize(files[i]).c_str(), a, b);
     }
-    printf("  %-44s %9s %9.3f ms %9.3f ms   (%.1f x)\n", "all of them", "", sumLoader, sumGdiplus,
+    printf("  %-44s %12s %9.3f ms %9.3f ms   (%.1f x)\n", "all of them", "", sumLoader, sumGdiplus,
            sumLoader > 0 ? sumGdiplus / sumLoader : 0.0);
-    return 0;
 }
 
 }  // namespace
@@ -158,9 +171,11 @@ int RunParent(int runs) {
 int main(int argc, char** argv) {
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--child-loader")) return RunChild(false);
-        if (!strcmp(argv[i], "--child-gdiplus")) return RunChild(true);
+        const bool child = !strcmp(argv[i], "--child-loader") || !strcmp(argv[i], "--child-gdiplus");
+        if (child && i + 1 < argc) return RunChild(!strcmp(argv[i], "--child-gdiplus"), argv[i + 1]);
         if (!strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
     }
-    return RunParent(runs);
+    PrintSet("png", "Loading the first-paint images (PNG)", runs);
+    PrintSet("gif", "Loading the animated images (GIF, every frame; size x frames)", runs);
+    return 0;
 }
