@@ -3,7 +3,7 @@
 # link only, by a delay-import library of the same name, made from the
 # toolchain's own import library by make-delay-lib.sh. The programs start without loading them: the
 # common controls, the file dialogs, certificates and random numbers (the
-# update query), GDI+ (images other than PNG), the sockets (the bridge link,
+# update query), GDI+ (images other than PNG and GIF), the sockets (the bridge link,
 # made on its own thread), the HID and device-setup functions and the shell.
 set(MOUSE_DELAY_LOADED comctl32 comdlg32 crypt32 bcrypt gdiplus iphlpapi ws2_32 setupapi hid shell32)
 set(MOUSE_DELAY_LIB_DIR ${CMAKE_BINARY_DIR}/delayload)
