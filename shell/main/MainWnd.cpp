@@ -50,7 +50,6 @@ void CQENMainWnd::OnCreated()
 {
     m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadDeviceTable, Env().ProgramFolder());
     PagesPreloadFiles();
-    m_popPush = CPopPush::CreateNotice();
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
     SetIcon(kTrayIconResource);
     StartBridgeProcess();
@@ -114,6 +113,51 @@ void CQENMainWnd::OnWindowInit()
     ApplyAutoStart();
     ReadSkinFolders();
     ReadCloseChoice();
+    ::SetTimer(m_hWnd, kAfterPaintTimer, 0, nullptr);
+}
+
+// One step a tick, so that the window answers in between.
+void CQENMainWnd::RunAfterPaintStep()
+{
+    static constexpr void (CQENMainWnd::*kSteps[kAfterPaintSteps])() = {
+        &CQENMainWnd::ShowPendingBox,
+        &CQENMainWnd::MakeDpiNotice,
+    };
+    if (m_afterPaintStep < kAfterPaintSteps)
+        (this->*kSteps[m_afterPaintStep++])();
+    if (m_afterPaintStep >= kAfterPaintSteps)
+        ::KillTimer(m_hWnd, kAfterPaintTimer);
+}
+
+void CQENMainWnd::ShowPendingBox()
+{
+    std::function<void()> show = std::move(m_pendingBox);
+    m_pendingBox = nullptr;
+    if (show)
+        show();
+}
+
+void CQENMainWnd::HoldBox(std::function<void()> show)
+{
+    if (m_afterPaintStep > 0)
+        show();
+    else
+        m_pendingBox = std::move(show);
+}
+
+void CQENMainWnd::MakeDpiNotice()
+{
+    PopPush();  // made now, so that the first change of stage shows it at once
+}
+
+CPopPush* CQENMainWnd::PopPush()
+{
+    if (!m_popPush) {
+        m_popPush = CPopPush::CreateNotice();
+        if (m_popPush)
+            m_popPush->SetDpiSliderMax(MouseDpiGearCount());
+    }
+    return m_popPush;
 }
 
 // Start with Windows as the settings file says: the Run value is written anew

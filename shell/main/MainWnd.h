@@ -35,6 +35,7 @@
 #include "ui/UIlib.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -67,7 +68,9 @@ public:
     // Smallest lighting mode whose code is `code`; 0 when none.
     int LedModeForCode(int code);
     // "windowinit" has run.
-    bool WindowInitDone() const { return m_windowInitDone; }
+    bool WindowInitRun() const { return m_windowInitDone; }
+    // "windowinit" and the steps that follow the first paint have run.
+    bool WindowInitDone() const { return m_windowInitDone && m_afterPaintStep >= kAfterPaintSteps; }
     // Timer 2 polls the device status.
     bool StatusTimerArmed() { return MouseTimerArmed(); }
 
@@ -168,7 +171,7 @@ public:
     // --- Popups: known by handle or cleared when they end --------------------------------------
     CMsgWnd* m_msgWnd = nullptr;     // the kept message box; cleared by the box when it ends
     HWND m_trayMenu = nullptr;       // the open tray menu's window
-    CPopPush* m_popPush = nullptr;   // the DPI notice
+    CPopPush* m_popPush = nullptr;   // the DPI notice; made after the first paint or when first needed
     DpiToastInfo m_dpiToast;
 
     // --- Language and fonts -------------------------------------------------------------------
@@ -183,6 +186,9 @@ public:
 
     // --- Timer ids --------------------------------------------------------------------------------
     static constexpr UINT_PTR kStatusTimer = 2;
+    // Ticks once the window has painted (a timer comes after every paint):
+    // the start-up steps nothing on the first screen waits for.
+    static constexpr UINT_PTR kAfterPaintTimer = 3;
     static constexpr UINT kStatusTimerMs = 20000;
     static constexpr UINT kTrayIconResource = 107;
 
@@ -196,6 +202,16 @@ private:
     void ReadCloseChoice();
     void ApplyAutoStart();
     void StopWorkers();
+    // --- After the first paint (MainWnd.cpp) ------------------------------------------------------
+    void RunAfterPaintStep();
+    void ShowPendingBox();
+    void MakeDpiNotice();
+    CPopPush* PopPush();  // the DPI notice, made when missing
+    // Boxes asked for before the first paint wait for it; a later one replaces
+    // an earlier one that was never shown.
+    void HoldBox(std::function<void()> show);
+    bool HasHeldBox() const { return m_msgWnd != nullptr || m_pendingBox != nullptr; }
+    void ShowBridgeUnavailableBox();
 
     // --- Custom messages (MainWndMessages.cpp) --------------------------------------------------
     using MessageHandlerFn = LRESULT (CQENMainWnd::*)(WPARAM wParam, LPARAM lParam, bool& handled);
@@ -306,6 +322,7 @@ private:
     void ShowOnlineState(int apply);
     void ShowConnectionImage();
     void ShowConnectionBox();
+    void CreateConnectionBox(int kind, RECT around);
     void CloseHeldBox(bool onlyWhenVisible);
     // Title and message of a kept box, by its kind, in the current language.
     void FillConnectionBox(CMsgWnd& box);
@@ -399,4 +416,7 @@ private:
     std::set<int> m_readers;       // device records with a running reader
     HANDLE m_dispatcher = nullptr;
     bool m_windowInitDone = false;
+    static constexpr int kAfterPaintSteps = 2;
+    int m_afterPaintStep = 0;          // steps done since "windowinit"
+    std::function<void()> m_pendingBox;
 };

@@ -30,19 +30,7 @@ void CQENMainWnd::StartBridgeRegistration()
 {
     if (m_bleLibRegistered == 0) {
         CloseHeldBox(false);
-        auto* box = new CMsgWnd();
-        box->m_quitOnConfirm = 1;
-        box->m_layout = 0;
-        box->WatchFromOwner(&m_msgWnd);
-        m_msgWnd = box;
-        if (!box->Create(m_hWnd, L"msgwnd", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT)) {
-            m_msgWnd = nullptr;
-            return;
-        }
-        box->SetTitle(MouseText(L"Tip").c_str());
-        box->SetMessage(kBridgeUnavailable);
-        box->ShowWindow(true, true);
+        HoldBox([this] { ShowBridgeUnavailableBox(); });
         return;
     }
     if (g_BridgeConnected)
@@ -51,4 +39,22 @@ void CQENMainWnd::StartBridgeRegistration()
         m_findDev.devices.empty() ? std::string() : BridgeDeviceNamesText(m_findDev.devices[0].DevName);
     m_bridgeRegStarted = 1;
     std::thread([names] { SendBridgeDeviceNames(names); }).detach();
+}
+
+// Confirming this box ends the program.
+void CQENMainWnd::ShowBridgeUnavailableBox()
+{
+    auto* box = new CMsgWnd();
+    box->m_quitOnConfirm = 1;
+    box->m_layout = 0;
+    box->WatchFromOwner(&m_msgWnd);
+    m_msgWnd = box;
+    if (!box->Create(m_hWnd, L"msgwnd", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                     CW_USEDEFAULT, CW_USEDEFAULT)) {
+        m_msgWnd = nullptr;
+        return;
+    }
+    box->SetTitle(MouseText(L"Tip").c_str());
+    box->SetMessage(kBridgeUnavailable);
+    box->ShowWindow(true, true);
 }

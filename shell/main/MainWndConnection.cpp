@@ -159,12 +159,21 @@ void CQENMainWnd::CloseHeldBox(bool onlyWhenVisible)
     if (m_msgWnd && (!onlyWhenVisible || ::IsWindowVisible(m_msgWnd->GetHWND())))
         m_msgWnd->Close(0);
     m_msgWnd = nullptr;
+    m_pendingBox = nullptr;
 }
 
 void CQENMainWnd::ShowConnectionBox()
 {
+    const int kind = static_cast<int>(OfflineBoxKind(m_linkType, g_UsbLinkState));
+    const RECT around = m_windowRect;
+    HoldBox([this, kind, around] { CreateConnectionBox(kind, around); });
+}
+
+// Centred on `around` (the window's last place while it was hidden).
+void CQENMainWnd::CreateConnectionBox(int kind, RECT around)
+{
     auto* box = new CMsgWnd();
-    box->m_kind = static_cast<int>(OfflineBoxKind(m_linkType, g_UsbLinkState));
+    box->m_kind = kind;
     box->m_layout = 2;
     box->WatchFromOwner(&m_msgWnd);
     m_msgWnd = box;
@@ -177,8 +186,8 @@ void CQENMainWnd::ShowConnectionBox()
     RECT rc = {};
     ::GetWindowRect(box->GetHWND(), &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    const int x = m_windowRect.left + (m_windowRect.right - m_windowRect.left - w) / 2;
-    const int y = m_windowRect.top + (m_windowRect.bottom - m_windowRect.top - h) / 2;
+    const int x = around.left + (around.right - around.left - w) / 2;
+    const int y = around.top + (around.bottom - around.top - h) / 2;
     ::MoveWindow(box->GetHWND(), x, y, w, h, FALSE);
     box->ShowWindow(true, true);
 }
@@ -264,7 +273,7 @@ LRESULT CQENMainWnd::OnBridgeStatus(WPARAM wParam, LPARAM lParam, bool&)
 
 void CQENMainWnd::OnBridgeConnected()
 {
-    if (m_msgWnd) {
+    if (HasHeldBox()) {
         ::SendMessageW(m_hWnd, WM_ShowMask, 0, 0);
         CloseHeldBox(false);
     }

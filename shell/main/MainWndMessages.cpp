@@ -183,5 +183,7 @@ LRESULT CQENMainWnd::OnTimer(WPARAM wParam, LPARAM, bool&)
 {
     if (wParam == kStatusTimer)
         ::SendMessageW(m_hWnd, WM_RefreshDeviceStatus, 0, 0);
+    else if (wParam == kAfterPaintTimer)
+        RunAfterPaintStep();
     return 0;
 }

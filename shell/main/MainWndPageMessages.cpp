@@ -106,7 +106,10 @@ LRESULT CQENMainWnd::OnDeviceDpiValue(WPARAM, LPARAM lParam, bool&)
 
 void CQENMainWnd::ShowDpiNotice(int device, int level, int gear)
 {
-    if (!m_popPush || IniFile(m_setIniPath).Number(L"Set", L"DpiPopEn") == 0)
+    if (IniFile(m_setIniPath).Number(L"Set", L"DpiPopEn") == 0)
+        return;
+    CPopPush* notice = PopPush();
+    if (!notice)
         return;
     if (device >= 0 && static_cast<size_t>(device) < m_findDev.devices.size())
         m_dpiToast.devName = m_findDev.devices[static_cast<size_t>(device)].UITextName.c_str();
@@ -114,9 +117,9 @@ void CQENMainWnd::ShowDpiNotice(int device, int level, int gear)
     m_dpiToast.dpiText = m_mousePage.GetGearText(gear);
     m_dpiToast.sliderValue = gear;
     const int profile = m_mousePage.m_config.curporfile;
-    m_popPush->m_dpiCaption = MouseText(L"Current DPI Position").c_str();
-    m_popPush->m_modeCaption = MouseText((L"Profile" + std::to_wstring(profile + 1)).c_str()).c_str();
-    m_popPush->ShowDpiToast(m_dpiToast);
+    notice->m_dpiCaption = MouseText(L"Current DPI Position").c_str();
+    notice->m_modeCaption = MouseText((L"Profile" + std::to_wstring(profile + 1)).c_str()).c_str();
+    notice->ShowDpiToast(m_dpiToast);
 }
 
 LRESULT CQENMainWnd::OnDeviceProfile(WPARAM wParam, LPARAM lParam, bool&)

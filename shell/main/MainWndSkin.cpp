@@ -114,5 +114,6 @@ void CQENMainWnd::RecreateDpiNotice()
 {
     if (m_popPush && ::IsWindow(m_popPush->GetHWND()))
         ::DestroyWindow(m_popPush->GetHWND());  // the notice releases itself
-    m_popPush = CPopPush::CreateNotice();
+    m_popPush = nullptr;
+    PopPush();
 }

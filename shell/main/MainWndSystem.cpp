@@ -173,7 +173,7 @@ void CQENMainWnd::OnAssignmentPanelPress(CControlUI* control, POINT point)
     }
     if (!ClickClosesAssignmentPanel(control->GetClass(), PointInRect(panel->GetPos(), point), control == panel))
         return;
-    const bool keepOpen = MouseOnlyOnePage() || m_msgWnd != nullptr;
+    const bool keepOpen = MouseOnlyOnePage() || HasHeldBox();
     if (!keepOpen)
         panel->SetVisible(false);
     for (int n = 0; n < kKeyMarkCount; ++n) {

@@ -79,6 +79,46 @@ TEST_F(MainWindowTest, NoDeviceShowsTheNoticeAndStartsTheBridgeRegistration)
     EXPECT_EQ(HeldBox(), nullptr);
 }
 
+BOOL CALLBACK CountBoxes(HWND window, LPARAM count)
+{
+    wchar_t name[32] = {};
+    ::GetClassNameW(window, name, 32);
+    *reinterpret_cast<int*>(count) += wcscmp(name, L"MsgWnd") == 0 ? 1 : 0;
+    return TRUE;
+}
+
+// Nothing plugged and the bridge library missing: the bridge notice is asked
+// for and at once replaced by the no-device box. Boxes wait for the window's
+// first paint, so only the last one is made; the DPI notice is made then too.
+TEST_F(MainWindowTest, BoxesWaitForTheFirstPaint)
+{
+    env.registry.clear();  // the library is not registered, and cannot be
+    wnd = new CQENMainWnd(L"");
+    hwnd = wnd->Create(nullptr, g_MutexName, kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight);
+    ASSERT_TRUE(hwnd);
+    // "windowinit" comes from a posted message; the paint and the timers wait.
+    MSG msg;
+    while (!wnd->WindowInitRun() &&
+           ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE))
+        ::DispatchMessageW(&msg);
+    ASSERT_TRUE(wnd->WindowInitRun());
+    EXPECT_EQ(wnd->m_bleLibRegistered, 0);
+    EXPECT_TRUE(Visible(L"tranWnd"));  // the mask is part of the first screen
+    EXPECT_EQ(HeldBox(), nullptr);
+    EXPECT_EQ(wnd->m_popPush, nullptr);
+    EXPECT_NE(::GetUpdateRect(hwnd, nullptr, FALSE), 0);  // not painted yet
+
+    ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->WindowInitDone(); }));
+    ASSERT_NE(HeldBox(), nullptr);
+    EXPECT_EQ(HeldBox()->m_quitOnConfirm, 0);
+    EXPECT_EQ(HeldBox()->m_kind, 1);
+    int boxes = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CountBoxes, reinterpret_cast<LPARAM>(&boxes));
+    EXPECT_EQ(boxes, 1);  // the bridge notice was never made
+    ASSERT_NE(wnd->m_popPush, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(wnd->m_popPush->GetHWND()));
+}
+
 TEST_F(MainWindowTest, BridgeProgramIsRestartedByItsFullPath)
 {
     const std::wstring ours = env.programFolder + L"\\ZOZIZEVev.exe";
