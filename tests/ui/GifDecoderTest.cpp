@@ -181,7 +181,7 @@ TEST(GifDecoder, DecodesEveryShippedImageAsGdiplusAndTheLoaderUsesIt) {
     TempFolder tmp;
     int count = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(res)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".gif" || entry.file_size() == 0) continue;
+        if (!entry.is_regular_file() || entry.path().extension() != ".gif") continue;
         SCOPED_TRACE(entry.path().string());
         ++count;
         const std::string file = ReadBytes(entry.path());
@@ -191,7 +191,7 @@ TEST(GifDecoder, DecodesEveryShippedImageAsGdiplusAndTheLoaderUsesIt) {
         EXPECT_EQ(Difference(decoded, reference), "");
         EXPECT_EQ(Difference(LoaderFrames(entry.path().wstring()), decoded), "");
     }
-    EXPECT_GE(count, 9);
+    EXPECT_GE(count, 10);
 }
 
 // Where Wine's GDI+ departs from the format, the decoder follows the format
