@@ -90,25 +90,21 @@ StepView MacroStore::MacroStepText(int p) const
     return view;
 }
 
-void PreloadMacroList(JsonFileRead& read, const std::wstring& path)
-{
-    read.Start(path, false, MacroListLimits());
-}
+namespace {
 
-std::vector<MacroRecord> ReadMacroList(const std::wstring& path, JsonFileRead* preload)
+MacroListFile MacroListOfFile(const std::wstring& path)
 {
-    std::vector<MacroRecord> list;
+    MacroListFile file;
     json doc;
     std::string error;
-    JsonFileRead direct;
-    if (!(preload ? *preload : direct).Take(path, doc, error, false, MacroListLimits())) {
-        Trace(error + "\n");
-        return list;
+    if (!ReadJsonFileGuarded(path, doc, error, false, MacroListLimits())) {
+        file.trace = error + "\n";
+        return file;
     }
     try {
         const auto macros = doc.is_object() ? doc.find("MacroInfo") : doc.end();
         if (!doc.is_object() || macros == doc.end())
-            return list;
+            return file;
         if (!macros->is_array())
             throw MacroJsonError("\"MacroInfo\" is not an array");
         for (const json& macro : *macros) {
@@ -117,10 +113,25 @@ std::vector<MacroRecord> ReadMacroList(const std::wstring& path, JsonFileRead* p
             if (macro.contains("MacroName"))
                 record.name = NameFromJson(macro["MacroName"]);
             MacroDataFromJson(macro.at("macData"), record.data);
-            list.push_back(std::move(record));
+            file.list.push_back(std::move(record));
         }
     } catch (const std::exception& e) {
-        Trace(std::string(e.what()) + "\n");
+        file.trace = std::string(e.what()) + "\n";
     }
-    return list;
+    return file;
+}
+
+} // namespace
+
+void PreloadMacroList(MacroListRead& read, const std::wstring& path)
+{
+    read.Start(path, MacroListOfFile);
+}
+
+std::vector<MacroRecord> ReadMacroList(const std::wstring& path, MacroListRead* preload)
+{
+    MacroListFile file = preload ? preload->TakeOr(path, MacroListOfFile) : MacroListOfFile(path);
+    if (!file.trace.empty())
+        Trace(file.trace);
+    return std::move(file.list);
 }

@@ -235,10 +235,18 @@ std::wstring TrimName(const std::wstring& name);
 // std::runtime_error("generate guid failed!") when none can be made.
 std::wstring MakeGuidString(MacroPlatform& platform = WindowsMacroPlatform());
 
+// A built-in list file read into its macros on a worker, with what its
+// reader is to trace (empty for nothing).
+struct MacroListFile {
+    std::vector<MacroRecord> list;
+    std::string trace;
+};
+using MacroListRead = FileReadAhead<MacroListFile>;
+
 // The macros of a built-in list file ({"MacroInfo": [...]}) in file order,
 // with use counter 0 and no bindings. A missing file gives none; a damaged
-// macro ends the list before it. With `preload`, the document is taken from
-// it (see JsonFileRead::Take).
-std::vector<MacroRecord> ReadMacroList(const std::wstring& path, JsonFileRead* preload = nullptr);
-// Starts parsing a list file on a worker for ReadMacroList.
-void PreloadMacroList(JsonFileRead& read, const std::wstring& path);
+// macro ends the list before it. With `preload`, the list is taken from it
+// (see FileReadAhead::Take).
+std::vector<MacroRecord> ReadMacroList(const std::wstring& path, MacroListRead* preload = nullptr);
+// Starts reading a list file on a worker for ReadMacroList.
+void PreloadMacroList(MacroListRead& read, const std::wstring& path);

@@ -19,6 +19,7 @@
 // MousePageFiles.cpp and MousePageMoreMenu.cpp (export, import, reset).
 #include "base/JsonFileRead.h"
 #include "device/DeviceSettings.h"
+#include "macro/MacroStore.h"
 #include "mouse/MouseConfig.h"
 #include "mouse/page/ApplyRun.h"
 #include "mouse/page/MouseKeyPopup.h"
@@ -195,7 +196,8 @@ public:
     // The colour picker's swatch file (PopColor.ini under the program folder).
     std::wstring m_popColorIniPath;
     // The files of Init parsed ahead (PreloadFiles).
-    JsonFileRead m_shortCutRead, m_otherKeyRead, m_functionTextsRead;
+    MacroListRead m_shortCutRead, m_otherKeyRead;
+    JsonFileRead m_functionTextsRead;
 
 private:
     friend class MousePageTestAccess;

@@ -5,6 +5,7 @@
 #include "macro/MacroStore.h"
 
 #include "MacroTestSupport.h"
+#include "base/Trace.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using nlohmann::json;
 
@@ -29,6 +31,24 @@ std::string ListText(const std::vector<MacroRecord>& list)
     for (const MacroRecord& record : list)
         doc["MacroInfo"].push_back(MacroToJson(record));
     return MacroFileText(doc);
+}
+
+struct TracedList {
+    std::vector<MacroRecord> list;
+    std::vector<std::wstring> traces;
+};
+
+// Only what this thread traces: a worker must not trace.
+TracedList ReadTraced(const std::function<std::vector<MacroRecord>()>& read)
+{
+    TracedList result;
+    const DWORD thread = GetCurrentThreadId();
+    ScopedTraceSink sink([&](const std::wstring& text) {
+        EXPECT_EQ(GetCurrentThreadId(), thread) << text;
+        result.traces.push_back(text);
+    });
+    result.list = read();
+    return result;
 }
 
 TEST(MacroList, ShippedListsHoldTheBuiltInMacrosAndRoundTripByteForByte)
@@ -107,6 +127,21 @@ TEST(MacroList, DamagedListsGiveTheMacrosBeforeTheDamage)
         EXPECT_EQ(ReadMacroList(folder.Path("list.json")).size(), c.count) << c.what;
     }
     EXPECT_TRUE(ReadMacroList(folder.Path("missing.json")).empty());
+
+    // Read ahead on a worker: the same list and the same traces, given here.
+    int tracedCases = 0;
+    for (const Case& c : cases) {
+        const std::wstring path = folder.Write("list.json", c.text);
+        const TracedList direct = ReadTraced([&] { return ReadMacroList(path); });
+        MacroListRead read;
+        PreloadMacroList(read, path);
+        read.Wait();
+        const TracedList preloaded = ReadTraced([&] { return ReadMacroList(path, &read); });
+        EXPECT_EQ(ListText(preloaded.list), ListText(direct.list)) << c.what;
+        EXPECT_EQ(preloaded.traces, direct.traces) << c.what;
+        tracedCases += !direct.traces.empty();
+    }
+    EXPECT_EQ(tracedCases, 6) << "each damage but a missing name or list is traced";
 }
 
 TEST(MacroList, OversizedListIsRefusedWithoutReading)

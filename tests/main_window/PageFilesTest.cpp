@@ -60,8 +60,11 @@ TEST_F(MainWindowTest, PagesTakeTheirFilesAsTheyAreAtWindowInit)
     MacroStore& store = wnd->m_macroPage.m_store;
     CountedErrors errors;
     store.SetPlatform(&errors);
-    for (const JsonFileRead* read : {&page.m_shortCutRead, &page.m_otherKeyRead, &page.m_functionTextsRead,
-                                     &store.m_configRead}) {
+    for (const MacroListRead* read : {&page.m_shortCutRead, &page.m_otherKeyRead}) {
+        EXPECT_TRUE(read->Started());
+        read->Wait();
+    }
+    for (const JsonFileRead* read : {&page.m_functionTextsRead, &store.m_configRead}) {
         EXPECT_TRUE(read->Started());
         read->Wait();
     }
