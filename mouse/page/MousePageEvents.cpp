@@ -107,7 +107,7 @@ void MousePage::OnDeviceReportRate(int option)
 
 void MousePage::OnKeyButtonClick(CControlUI* button)
 {
-    if (m_tipWnd)
+    if (m_tipWnd)  // a tip not made yet has nothing to hide
         m_tipWnd->ShowWindow(false);
     if (CControlUI* panel = FindCtl(L"ver_mousekeysel"))
         panel->SetVisible(true);

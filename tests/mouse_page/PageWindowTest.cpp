@@ -247,17 +247,31 @@ TEST(RecordKeyHook, ExtendedKeysAndTheSystemKeyException)
         EXPECT_EQ(RecordedScanCode(c.scan, c.flags, c.message), c.reported) << std::hex << c.scan;
 }
 
-TEST_F(PageWindowTest, TheTipWindowHidesOnAMouseMoveOnly)
+TEST_F(PageWindowTest, TheTipWindowIsMadeWhenFirstNeededAndHidesOnAMouseMoveOrAButtonClick)
 {
     OpenPage();
-    ASSERT_NE(page.m_tipWnd, nullptr);
-    HWND tip = page.m_tipWnd->GetHWND();
+    ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click3"));
+    EXPECT_EQ(page.m_tipWnd, nullptr) << "neither the start nor a click makes it";
+
+    CPopTipWnd* made = page.TipWnd();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(page.TipWnd(), made);
+    HWND tip = made->GetHWND();
+    EXPECT_EQ(GetWindow(tip, GW_OWNER), host->GetHWND());
+    RECT rect{};
+    GetWindowRect(tip, &rect);
+    EXPECT_EQ(std::vector<LONG>({rect.left, rect.top, rect.right, rect.bottom}), std::vector<LONG>({0, 0, 800, 572}));
     EXPECT_FALSE(IsWindowVisible(tip));
+
     ShowWindow(tip, SW_SHOWNOACTIVATE);
     SendMessageW(tip, WM_LBUTTONDOWN, 0, 0);
     SendMessageW(tip, WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_TRUE(IsWindowVisible(tip));
     SendMessageW(tip, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(IsWindowVisible(tip));
+
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click2"));
     EXPECT_FALSE(IsWindowVisible(tip));
 }
 
