@@ -21,7 +21,7 @@ std::wstring BridgeProgramPath(const std::wstring& programFolder)
 
 bool KillBridgeProcesses(const std::wstring& bridgePath)
 {
-    for (const ProcessEntry& p : Env().Processes()) {
+    for (const ProcessEntry& p : Env().Processes(kBridgeProgram)) {
         if (p.exeName == kBridgeProgram && SamePath(p.imagePath, bridgePath))
             Env().TerminateProcessById(p.id);  // one that cannot be opened is skipped
     }

@@ -51,7 +51,7 @@ bool ChooseFile(HWND owner, const wchar_t* filter, const wchar_t* defaultExt, bo
 
 class WindowsShellEnv final : public ShellEnv {
 public:
-    std::vector<ProcessEntry> Processes() override
+    std::vector<ProcessEntry> Processes(const std::wstring& exeName) override
     {
         std::vector<ProcessEntry> list;
         HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -59,8 +59,10 @@ public:
             return list;
         PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof entry;
-        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-            list.push_back({entry.th32ProcessID, entry.szExeFile, FullImagePath(entry.th32ProcessID)});
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+            if (exeName == entry.szExeFile)
+                list.push_back({entry.th32ProcessID, entry.szExeFile, FullImagePath(entry.th32ProcessID)});
+        }
         CloseHandle(snapshot);
         return list;
     }

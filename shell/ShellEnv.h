@@ -30,7 +30,10 @@ public:
     virtual ~ShellEnv() = default;
 
     // --- processes ------------------------------------------------------------
-    virtual std::vector<ProcessEntry> Processes() = 0;
+    // The running processes whose executable file name is exactly `exeName`
+    // (case counts). Only their full paths are looked up: under some systems
+    // every lookup is a round trip.
+    virtual std::vector<ProcessEntry> Processes(const std::wstring& exeName) = 0;
     // Terminates with exit code 0; false when the process cannot be opened.
     virtual bool TerminateProcessById(DWORD id) = 0;
     // Starts a program through the shell, with the verb "runas" when elevated;

@@ -28,7 +28,7 @@ std::optional<DWORD> RunningUpdater(const std::vector<ProcessEntry>& processes)
 
 void LaunchAutoUpdate()
 {
-    if (RunningUpdater(Env().Processes())) {
+    if (RunningUpdater(Env().Processes(kUpdaterExe))) {
         // The updater may be between creating its window and naming it: one
         // more look at once.
         HWND window = ::FindWindowW(kUpdaterWindowClass, kUpdaterWindowTitle);

@@ -1,6 +1,7 @@
 #include "support/FakeShellEnv.h"
 
 #include <algorithm>
+#include <iterator>
 
 FakeShellEnv::FakeShellEnv() = default;
 
@@ -19,10 +20,13 @@ std::wstring FakeShellEnv::KeyPath(HKEY root, const std::wstring& subKey)
     return std::wstring(name) + L"\\" + subKey;
 }
 
-std::vector<ProcessEntry> FakeShellEnv::Processes()
+std::vector<ProcessEntry> FakeShellEnv::Processes(const std::wstring& exeName)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return processes;
+    std::vector<ProcessEntry> named;
+    std::copy_if(processes.begin(), processes.end(), std::back_inserter(named),
+                 [&](const ProcessEntry& p) { return p.exeName == exeName; });
+    return named;
 }
 
 bool FakeShellEnv::TerminateProcessById(DWORD id)

@@ -19,7 +19,7 @@ public:
     ~FakeShellEnv() override;
 
     // --- processes ------------------------------------------------------------
-    std::vector<ProcessEntry> processes;  // what Processes() lists
+    std::vector<ProcessEntry> processes;  // what the system lists; Processes(name) picks by name
     std::vector<DWORD> terminated;         // ids asked to terminate, in order
     struct Start {
         std::wstring path, parameters;
@@ -45,7 +45,7 @@ public:
     std::vector<DWORD> delays;
     std::wstring programFolder;
 
-    std::vector<ProcessEntry> Processes() override;
+    std::vector<ProcessEntry> Processes(const std::wstring& exeName) override;
     bool TerminateProcessById(DWORD id) override;
     StartedProcess StartProgram(const std::wstring& path, const std::wstring& parameters, bool elevated,
                                 int show) override;
