@@ -133,6 +133,25 @@ void FindDev::AdoptDeviceTable(std::optional<std::vector<DeviceRecord>> table)
         record.connected = OpenDevice(record, present) ? 1 : 0;
 }
 
+std::optional<std::vector<DeviceRecord>> FindDev::ReadAndOpenDeviceTable(const std::wstring& programFolder)
+{
+    std::optional<std::vector<DeviceRecord>> table = ReadDeviceTable(programFolder);
+    if (table) {
+        FindDev opener;
+        opener.AdoptDeviceTable(std::move(table));
+        table = std::move(opener.devices);
+    }
+    return table;
+}
+
+void FindDev::ProbeAgain()
+{
+    for (DeviceRecord& record : devices)
+        if (std::atomic_ref<int32_t>(record.connected).load() != 0)
+            CloseRecord(record);
+    AdoptDeviceTable(std::nullopt);
+}
+
 FindDev::InterfaceProbe::InterfaceProbe()
 {
     std::vector<std::wstring> paths = HidBackend().PresentInterfaces();

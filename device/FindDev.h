@@ -27,6 +27,13 @@ public:
     // (keeps them without a table) and probes every record.
     static std::optional<std::vector<DeviceRecord>> ReadDeviceTable(const std::wstring& programFolder);
     void AdoptDeviceTable(std::optional<std::vector<DeviceRecord>> table);
+    // ReadDeviceTable, then every record of the table probed and opened as
+    // AdoptDeviceTable does; nothing when there is no table. It may run on
+    // another thread: the records, with their open handles, pass to the
+    // caller, who takes them in place of its own (`devices`).
+    static std::optional<std::vector<DeviceRecord>> ReadAndOpenDeviceTable(const std::wstring& programFolder);
+    // Closes every open record and probes them all anew.
+    void ProbeAgain();
 
     // The present HID interfaces (at most the first 100), each asked for its
     // ids, product and capabilities once, when first needed.

@@ -82,7 +82,8 @@ public:
     {
         SHELLEXECUTEINFOW info = {};
         info.cbSize = sizeof info;
-        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        // NOASYNC: the calling thread may end as soon as this returns.
+        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
         info.lpVerb = elevated ? L"runas" : L"open";
         info.lpFile = path.c_str();
         info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();

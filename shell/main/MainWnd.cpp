@@ -48,7 +48,8 @@ LPCTSTR CQENMainWnd::QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType)
 
 void CQENMainWnd::OnCreated()
 {
-    m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadDeviceTable, Env().ProgramFolder());
+    WatchDeviceChanges();  // first: no device may come or go unseen while they are looked for
+    m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadAndOpenDeviceTable, Env().ProgramFolder());
     PagesPreloadFiles();
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
     SetIcon(kTrayIconResource);
@@ -77,6 +78,7 @@ void CQENMainWnd::OnWindowInit()
     std::vector<std::wstring> names;
     m_homeLayout.LoadHomeLayout(names, home);
     PagesInit();
+    AdoptBridgeProcess();
 
     m_dispatcher = CreateThread(nullptr, 0, &InputEventDispatcherThread, static_cast<InputEventHost*>(this), 0,
                                 nullptr);
@@ -289,6 +291,7 @@ void CQENMainWnd::OnFinalMessage(HWND hWnd)
     KillTimer(hWnd, kStatusTimer);
     m_trayIcon.DeleteTrayIcon();
     StopWorkers();
+    AdoptBridgeProcess();
     if (m_bridgeProcess) {
         CloseHandle(m_bridgeProcess);
         m_bridgeProcess = nullptr;

@@ -30,6 +30,7 @@
 #include "shell/LayoutJson.h"
 #include "shell/MsgWnd.h"
 #include "shell/PopPush.h"
+#include "shell/ShellEnv.h"
 #include "shell/ShellLanguage.h"
 
 #include "ui/UIlib.h"
@@ -87,6 +88,7 @@ public:
     std::wstring MouseText(const wchar_t* id) const;
 
     // --- Active device and connection (MainWndDevice.cpp, MainWndConnection.cpp) -------
+    void WatchDeviceChanges();
     void InitDeviceDiscovery();
     void SelectActiveDevice(bool quiet);
     void SelectDevice(int index, const CDuiString& kind);
@@ -128,6 +130,8 @@ public:
 
     // --- Bridge process (MainWndBridge.cpp) ------------------------------------------
     void StartBridgeProcess();
+    // Takes the worker's bridge start (waits for it): its process handle and trust.
+    void AdoptBridgeProcess();
     void StartBridgeRegistration();
 
     // --- Connection state --------------------------------------------------------------
@@ -143,6 +147,7 @@ public:
     int m_bridgeRegStarted = 0;
     int m_bridgeJustConnected = 0;
     HANDLE m_bridgeProcess = nullptr;  // the bridge we started, kept while it runs
+    std::future<StartedProcess> m_bridgeStart;  // the stop and start, on a worker while the window is made
     BridgeLinkSettings m_bridgeLink;   // where the bridge listens
 
     // --- Start-up, settings and close choice -----------------------------------------------
@@ -181,8 +186,11 @@ public:
 
     // --- Devices ----------------------------------------------------------------------------------
     FindDev m_findDev;
-    // The device table, read from its archive while the window is being made.
+    // The device table, read from its archive and its devices opened while
+    // the window is being made.
     std::future<std::optional<std::vector<DeviceRecord>>> m_deviceTableRead;
+    bool m_devicesAdopted = false;       // InitDeviceDiscovery has taken them
+    bool m_devicesChangedEarly = false;  // a device came or went before that
 
     // --- Timer ids --------------------------------------------------------------------------------
     static constexpr UINT_PTR kStatusTimer = 2;

@@ -15,11 +15,25 @@ constexpr const wchar_t* kBridgeUnavailable = L"蓝牙不可用";
 
 }  // namespace
 
+// Listing the system's processes takes a while on some systems: the window
+// goes on being made meanwhile.
 void CQENMainWnd::StartBridgeProcess()
 {
-    const std::wstring path = BridgeProgramPath(Env().ProgramFolder());
-    KillBridgeProcesses(path);
-    const StartedProcess bridge = StartBridgeProgram(path);
+    m_bridgeStart = std::async(std::launch::async, [path = BridgeProgramPath(Env().ProgramFolder())] {
+        KillBridgeProcesses(path);
+        const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        const StartedProcess bridge = StartBridgeProgram(path);
+        if (com)
+            ::CoUninitialize();
+        return bridge;
+    });
+}
+
+void CQENMainWnd::AdoptBridgeProcess()
+{
+    if (!m_bridgeStart.valid())
+        return;
+    const StartedProcess bridge = m_bridgeStart.get();
     if (!bridge)
         return;  // the program runs without Bluetooth devices
     m_bridgeProcess = bridge.handle;  // kept so that its id cannot pass to another process

@@ -36,9 +36,20 @@ int CQENMainWnd::RecordType(int index) const
 
 void CQENMainWnd::InitDeviceDiscovery()
 {
+    std::optional<std::vector<DeviceRecord>> opened =
+        m_deviceTableRead.valid() ? m_deviceTableRead.get() : FindDev::ReadAndOpenDeviceTable(Env().ProgramFolder());
+    if (opened)
+        m_findDev.devices = std::move(*opened);
+    // Without a table the records held are probed; after a change the
+    // worker's look may be out of date.
+    if (!opened || m_devicesChangedEarly)
+        m_findDev.ProbeAgain();
+    m_devicesAdopted = true;
+}
+
+void CQENMainWnd::WatchDeviceChanges()
+{
     HidD_GetHidGuid(&m_findDev.hidInterfaceGuid);
-    m_findDev.AdoptDeviceTable(m_deviceTableRead.valid() ? m_deviceTableRead.get()
-                                                         : FindDev::ReadDeviceTable(Env().ProgramFolder()));
     DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
     filter.dbcc_size = sizeof filter;
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
@@ -109,6 +120,10 @@ void CQENMainWnd::StartReaderThreads()
 
 LRESULT CQENMainWnd::OnDeviceChange(WPARAM wParam, LPARAM lParam, bool&)
 {
+    if (!m_devicesAdopted) {
+        m_devicesChangedEarly = true;  // the start-up looks again
+        return 0;
+    }
     if (!m_findDev.OnDeviceChange(wParam, reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam))) {
         StartReaderThreads();
         return 0;

@@ -26,6 +26,7 @@ void CQENMainWnd::ExitApp()
     SaveConfigWhenIdle();
     m_trayIcon.DeleteTrayIcon();
     m_fonts.RemoveAll();
+    AdoptBridgeProcess();  // a start still under way ends first
     KillBridgeProcesses(BridgeProgramPath(Env().ProgramFolder()));
     ::PostQuitMessage(0);
 }

@@ -179,6 +179,36 @@ TEST_F(MainWindowTest, WiredPulledWithReceiverPresentEndsOnTheReceiver)
     EXPECT_EQ(mouse.BlockedReaders(), 2);
 }
 
+// The devices are looked for on a worker while the window is made. A mouse
+// plugged in or pulled out after that look, before the start-up takes it,
+// is not missed.
+TEST_F(MainWindowTest, ADeviceChangeDuringTheStartUpIsNotMissed)
+{
+    for (const bool plugIn : {true, false}) {
+        SCOPED_TRACE(plugIn ? "plugged in" : "pulled out");
+        if (!plugIn)
+            mouse.Plug(Link::Wired, WiredDesc());
+        wnd = new CQENMainWnd(L"");
+        hwnd = wnd->Create(nullptr, g_MutexName, kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight);
+        ASSERT_TRUE(hwnd);
+        ASSERT_FALSE(wnd->WindowInitRun());
+        wnd->m_deviceTableRead.wait();
+        DeviceNotification change(mouse.InputPath(Link::Wired));
+        if (plugIn)
+            mouse.Plug(Link::Wired, WiredDesc());
+        else
+            mouse.Unplug(Link::Wired);
+        ::SendMessageW(hwnd, WM_DEVICECHANGE, plugIn ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE, change.lParam());
+
+        ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->WindowInitDone(); }));
+        EXPECT_EQ(wnd->m_deviceOnline, plugIn ? 1 : 0);
+        EXPECT_EQ(wnd->m_findDev.devices[0].connected, plugIn ? 1 : 0);
+        Close();
+        if (plugIn)
+            mouse.Unplug(Link::Wired);
+    }
+}
+
 TEST_F(MainWindowTest, StatusReadShowsBatteryAndFollowsTheReceiverLink)
 {
     mouse.Plug(Link::Receiver, ReceiverDesc());
