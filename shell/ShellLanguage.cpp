@@ -7,9 +7,30 @@ void ShellLanguage::Attach(HWND window, CPaintManagerUI* pm, LanguageHost* host)
     m_host = host;
 }
 
+namespace {
+
+LanguageFile ReadLanguageFile(const std::wstring& path)
+{
+    LanguageFile file;
+    file.Load(path);
+    return file;
+}
+
+}  // namespace
+
 void ShellLanguage::LoadLanguageFile(const std::wstring& path)
 {
-    m_texts.Load(path);
+    m_texts = m_preload.TakeOr(path, ReadLanguageFile);
+}
+
+void ShellLanguage::PreloadLanguage(int index)
+{
+    PreloadLanguageFile(LanguageFilePath(CPaintManagerUI::GetInstancePath().str(), index));
+}
+
+void ShellLanguage::PreloadLanguageFile(const std::wstring& path)
+{
+    m_preload.Start(path, ReadLanguageFile);
 }
 
 void ShellLanguage::ApplyLanguage(int index)

@@ -2,6 +2,7 @@
 // The interface language of the main window: the texts of the current
 // language file, the answers to the resource manager's text queries, and the
 // application of a language to the window and its pages.
+#include "base/FileReadAhead.h"
 #include "shell/LanguageTexts.h"
 
 #include "ui/UIlib.h"
@@ -31,6 +32,10 @@ public:
     // The same with the file given.
     void ApplyLanguageFile(const std::wstring& path, int index);
     void LoadLanguageFile(const std::wstring& path);
+    // Starts reading the language file of the index on a worker: the next
+    // load of that file takes it, when the file is unchanged since.
+    void PreloadLanguage(int index);
+    void PreloadLanguageFile(const std::wstring& path);
     // Gives every font of the window the language's face name.
     void ApplyFontName();
 
@@ -49,6 +54,7 @@ private:
     CPaintManagerUI* m_pm = nullptr;
     LanguageHost* m_host = nullptr;
     LanguageFile m_texts;
+    FileReadAhead<LanguageFile> m_preload;
 };
 
 // Per-control size rules of a language file, in file order.

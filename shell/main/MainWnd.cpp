@@ -25,7 +25,11 @@ constexpr int kLedMapEntries = 14;
 
 }  // namespace
 
-CQENMainWnd::CQENMainWnd(std::wstring cmdLine) : m_cmdLine(std::move(cmdLine)) {}
+CQENMainWnd::CQENMainWnd(std::wstring cmdLine) : m_cmdLine(std::move(cmdLine))
+{
+    // The language file is read while the window is being made.
+    m_language.PreloadLanguage(IniFile(Env().ProgramFolder() + L"\\res\\Set.ini").Number(L"Set", L"Language"));
+}
 
 CQENMainWnd::~CQENMainWnd() = default;
 

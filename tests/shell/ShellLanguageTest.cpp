@@ -130,4 +130,20 @@ TEST_F(ShellLanguageTest, ControlOverridesAndFontName)
     EXPECT_EQ(Title(), L"X");
 }
 
+// The file read ahead on a worker is taken only while it is unchanged.
+TEST_F(ShellLanguageTest, APreloadedFileChangedSinceIsReadAnew)
+{
+    TempFolder dir;
+    const std::wstring path = dir.WriteUtf16(L"lan_x.ini", L"[WindowName]\r\nWindowName=Preloaded\r\n");
+    language.PreloadLanguageFile(path);
+    language.ApplyLanguageFile(path, 1);
+    EXPECT_EQ(Title(), L"Preloaded");
+
+    language.PreloadLanguageFile(path);
+    Sleep(50);  // the worker has read it
+    dir.WriteUtf16(L"lan_x.ini", L"[WindowName]\r\nWindowName=Written since\r\n");
+    language.ApplyLanguageFile(path, 1);
+    EXPECT_EQ(Title(), L"Written since");
+}
+
 }  // namespace
