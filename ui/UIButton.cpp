@@ -117,6 +117,12 @@ void CButtonUI::PaintStatusImage(HDC hDC) {
     if (!m_sNormalImage.IsEmpty()) DrawImage(hDC, m_sNormalImage);
 }
 
+void CButtonUI::AddPaintImages(std::vector<CDuiString>& images) const {
+    CLabelUI::AddPaintImages(images);
+    const CDuiString& state = !IsEnabled() && !m_sDisabledImage.IsEmpty() ? m_sDisabledImage : m_sNormalImage;
+    if (!state.IsEmpty()) images.push_back(state);
+}
+
 // ------------------------------------------------------------------- option
 
 COptionUI::COptionUI() = default;
@@ -233,6 +239,15 @@ void COptionUI::PaintStatusImage(HDC hDC) {
         if (!m_sSelectedImage.IsEmpty() && DrawImage(hDC, m_sSelectedImage)) return;
     }
     CButtonUI::PaintStatusImage(hDC);
+}
+
+void COptionUI::AddPaintImages(std::vector<CDuiString>& images) const {
+    if (m_bSelected && !m_sSelectedImage.IsEmpty()) {
+        CLabelUI::AddPaintImages(images);
+        images.push_back(m_sSelectedImage);
+        return;
+    }
+    CButtonUI::AddPaintImages(images);
 }
 
 LPVOID CCheckBoxUI::GetInterface(LPCTSTR pstrName) {

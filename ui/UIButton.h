@@ -41,6 +41,7 @@ public:
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintBkColor(HDC hDC) override;
     void PaintStatusImage(HDC hDC) override;
+    void AddPaintImages(std::vector<CDuiString>& images) const override;
 
 protected:
     DWORD CurrentTextColor() const override;
@@ -94,6 +95,7 @@ public:
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintBkColor(HDC hDC) override;
     void PaintStatusImage(HDC hDC) override;
+    void AddPaintImages(std::vector<CDuiString>& images) const override;
 
 protected:
     DWORD CurrentTextColor() const override;

@@ -117,6 +117,12 @@ bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
     return CControlUI::DoPaint(hDC, rcPaint, pStopControl);
 }
 
+void CComboUI::AddPaintImages(std::vector<CDuiString>& images) const {
+    CContainerUI::AddPaintImages(images);
+    const CDuiString& state = !IsEnabled() && !m_sDisabledImage.IsEmpty() ? m_sDisabledImage : m_sNormalImage;
+    if (!state.IsEmpty()) images.push_back(state);
+}
+
 void CComboUI::PaintStatusImage(HDC hDC) {
     if (!IsEnabled() && !m_sDisabledImage.IsEmpty() && DrawImage(hDC, m_sDisabledImage)) return;
     if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty() && DrawImage(hDC, m_sPushedImage)) return;

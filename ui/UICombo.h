@@ -39,6 +39,7 @@ public:
     bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
     void PaintText(HDC hDC) override;
     void PaintStatusImage(HDC hDC) override;
+    void AddPaintImages(std::vector<CDuiString>& images) const override;
 
 private:
     friend class CComboWnd;

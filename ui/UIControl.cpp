@@ -340,6 +340,11 @@ void CControlUI::PaintBorder(HDC hDC) {
     if (color != 0 && m_nBorderSize > 0) CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, color);
 }
 
+void CControlUI::AddPaintImages(std::vector<CDuiString>& images) const {
+    for (const CDuiString* image : {&m_sBkImage, &m_sForeImage})
+        if (!image->IsEmpty()) images.push_back(*image);
+}
+
 bool CControlUI::DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify) {
     return CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, pStrImage, pStrModify);
 }

@@ -144,6 +144,9 @@ public:
     virtual void PaintBkColor(HDC hDC);
     virtual void PaintBkImage(HDC hDC);
     virtual void PaintStatusImage(HDC hDC) {}
+    // The image descriptions a paint of the control draws now (for the
+    // manager's prefetch).
+    virtual void AddPaintImages(std::vector<CDuiString>& images) const;
     virtual void PaintText(HDC hDC) {}
     virtual void PaintBorder(HDC hDC);
     virtual void DoPostPaint(HDC hDC, const RECT& rcPaint) {}

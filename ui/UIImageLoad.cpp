@@ -22,12 +22,15 @@ namespace {
 constexpr LONGLONG kMaxImageFileBytes = 32 * 1024 * 1024;
 constexpr UINT kDefaultFrameDelayMs = 100;
 
+// Images may be loaded on several threads: started once, by the first.
 void EnsureGdiplus() {
-    static ULONG_PTR token = 0;
-    if (!token) {
+    static const ULONG_PTR token = [] {
+        ULONG_PTR t = 0;
         Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    }
+        Gdiplus::GdiplusStartup(&t, &input, nullptr);
+        return t;
+    }();
+    (void)token;
 }
 
 bool ReadWholeFile(const wchar_t* path, std::vector<uint8_t>& bytes) {

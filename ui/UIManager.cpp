@@ -711,6 +711,10 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR, DWORD mas
     if (mask) key += L"|" + std::to_wstring(mask);
     auto it = m_images.find(key);
     if (it != m_images.end()) return it->second.get();
+    if (TakePrefetched(key)) {
+        it = m_images.find(key);
+        if (it != m_images.end()) return it->second.get();
+    }
     TImageInfo* info = CRenderEngine::LoadImage(bitmap, mask);
     if (!info) return nullptr;
     m_images[key].reset(info);
@@ -718,6 +722,7 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR, DWORD mas
 }
 
 void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
+    TakePrefetched(bitmap ? bitmap : L"");  // not to come back from a worker later
     auto it = m_images.find(bitmap ? bitmap : L"");
     if (it == m_images.end()) return;
     for (HBITMAP h : it->second->frames) DeleteObject(h);
@@ -725,6 +730,7 @@ void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
 }
 
 void CPaintManagerUI::RemoveAllImages() {
+    DropPrefetched();
     for (auto& [k, info] : m_images)
         for (HBITMAP h : info->frames) DeleteObject(h);
     m_images.clear();

@@ -5,6 +5,7 @@
 // window (Init(NULL)) for tests.
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "ui/UIBase.h"
@@ -200,6 +201,12 @@ public:
     void RemoveImage(LPCTSTR bitmap);
     void RemoveAllImages();
     void ReloadImages();
+    // Decodes, on worker threads, the images that the visible controls draw
+    // in their present state and that are not loaded yet: the next paint
+    // takes them instead of reading the files itself.
+    void PrefetchImages();
+    // Images that workers decode or hold for the next take.
+    size_t PrefetchPending() const;
 
     bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
@@ -262,6 +269,21 @@ private:
     std::map<int, std::unique_ptr<TFontInfo>> m_fonts;
     TFontInfo m_defaultFont;
     std::map<std::wstring, std::unique_ptr<TImageInfo>> m_images;
+    struct ImageBatch {  // images being decoded on a worker
+        struct Item {
+            std::wstring key;
+            CDuiString file;
+            DWORD mask = 0;
+            TImageInfo* image = nullptr;
+        };
+        std::vector<Item> items;
+        std::future<void> done;
+    };
+    std::vector<std::unique_ptr<ImageBatch>> m_imageBatches;
+    // Moves the batch that holds `key` (waiting for it) into m_images; false
+    // when no batch holds it.
+    bool TakePrefetched(const std::wstring& key);
+    void DropPrefetched();
     CPaintManagerUI* m_pForward = nullptr;
     std::vector<std::wstring> m_forwardTypes;
 };

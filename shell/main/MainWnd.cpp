@@ -55,6 +55,7 @@ void CQENMainWnd::OnCreated()
     WatchDeviceChanges();  // first: no device may come or go unseen while they are looked for
     m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadAndOpenDeviceTable, Env().ProgramFolder());
     PagesPreloadFiles();
+    m_pm.PrefetchImages();  // decoded while the start-up goes on
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
     SetIcon(kTrayIconResource);
     StartBridgeProcess();
@@ -97,6 +98,7 @@ void CQENMainWnd::OnWindowInit()
     MouseSetAdoptDeviceProfile();
     SelectActiveDevice(true);
     SelectDevice(kWiredRecord, L"ClickDevice");
+    m_pm.PrefetchImages();  // those of the device's page
     m_bleLibRegistered = EnsureBleLibRegistered(Env().ProgramFolder());
     if (g_UsbLinkState == 0 && m_bridgeRegStarted == 0)
         StartBridgeRegistration();

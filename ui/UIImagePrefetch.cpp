@@ -1,0 +1,94 @@
+// Images decoded ahead of the paint: the files the visible controls draw are
+// read and decoded on two workers while the window's thread goes on, and the
+// paint takes them from there instead of reading them itself.
+#include "ui/UIManager.h"
+#include "ui/UIControl.h"
+#include "ui/UIRender.h"
+
+#include <algorithm>
+#include <future>
+#include <set>
+
+namespace DuiLib {
+
+namespace {
+
+constexpr size_t kPrefetchWorkers = 2;
+
+std::wstring ImageKey(const CDuiString& file, DWORD mask) {
+    std::wstring key = file.GetData();
+    if (mask) key += L"|" + std::to_wstring(mask);
+    return key;
+}
+
+CControlUI* CALLBACK CollectPaintImages(CControlUI* control, LPVOID data) {
+    control->AddPaintImages(*static_cast<std::vector<CDuiString>*>(data));
+    return nullptr;  // every visible control
+}
+
+}  // namespace
+
+void CPaintManagerUI::PrefetchImages() {
+    if (!m_pRoot) return;
+    std::vector<CDuiString> described;
+    m_pRoot->FindControl(CollectPaintImages, &described, UIFIND_VISIBLE);
+    std::set<std::wstring> wanted;
+    for (const auto& batch : m_imageBatches)
+        for (const auto& item : batch->items) wanted.insert(item.key);
+    std::vector<ImageBatch::Item> items;
+    for (const CDuiString& description : described) {
+        TDrawInfo info;
+        if (!CRenderEngine::ParseImageString(description, info) || info.sFile.IsEmpty()) continue;
+        const std::wstring key = ImageKey(info.sFile, info.dwMask);
+        if (m_images.count(key) || !wanted.insert(key).second) continue;
+        // Resolved here: the workers do not read the resource path, which
+        // this thread may change.
+        const CDuiString file = CRenderEngine::ResolveFile(info.sFile);
+        if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) continue;  // left to the paint
+        items.push_back({key, file, info.dwMask, nullptr});
+    }
+    // Every other image to each worker, so that both have the first ones the
+    // paint asks for early.
+    for (size_t w = 0; w < kPrefetchWorkers && w < items.size(); ++w) {
+        auto batch = std::make_unique<ImageBatch>();
+        for (size_t i = w; i < items.size(); i += kPrefetchWorkers) batch->items.push_back(items[i]);
+        batch->done = std::async(std::launch::async, [b = batch.get()] {
+            for (ImageBatch::Item& item : b->items) item.image = CRenderEngine::LoadImage(item.file, item.mask);
+        });
+        m_imageBatches.push_back(std::move(batch));
+    }
+}
+
+size_t CPaintManagerUI::PrefetchPending() const {
+    size_t count = 0;
+    for (const auto& batch : m_imageBatches) count += batch->items.size();
+    return count;
+}
+
+bool CPaintManagerUI::TakePrefetched(const std::wstring& key) {
+    for (auto b = m_imageBatches.begin(); b != m_imageBatches.end(); ++b) {
+        auto& items = (*b)->items;
+        if (std::none_of(items.begin(), items.end(), [&](const ImageBatch::Item& i) { return i.key == key; })) continue;
+        (*b)->done.wait();
+        for (ImageBatch::Item& item : items) {
+            if (!item.image) continue;
+            auto& slot = m_images[item.key];
+            if (slot) CRenderEngine::FreeImage(item.image);
+            else slot.reset(item.image);
+        }
+        m_imageBatches.erase(b);
+        return true;
+    }
+    return false;
+}
+
+void CPaintManagerUI::DropPrefetched() {
+    for (auto& batch : m_imageBatches) {
+        batch->done.wait();
+        for (ImageBatch::Item& item : batch->items)
+            if (item.image) CRenderEngine::FreeImage(item.image);
+    }
+    m_imageBatches.clear();
+}
+
+}  // namespace DuiLib
