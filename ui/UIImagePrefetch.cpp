@@ -1,5 +1,5 @@
 // Images decoded ahead of the paint: the files the visible controls draw are
-// read and decoded on two workers while the window's thread goes on, and the
+// read and decoded on a worker while the window's thread goes on, and the
 // paint takes them from there instead of reading them itself.
 #include "ui/UIManager.h"
 #include "ui/UIControl.h"
@@ -13,7 +13,9 @@ namespace DuiLib {
 
 namespace {
 
-constexpr size_t kPrefetchWorkers = 2;
+// One worker a call: making a thread costs the window's thread about as much
+// as decoding a small image.
+constexpr size_t kPrefetchWorkers = 1;
 
 std::wstring ImageKey(const CDuiString& file, DWORD mask) {
     std::wstring key = file.GetData();
@@ -41,19 +43,20 @@ void CPaintManagerUI::PrefetchImages() {
         if (!CRenderEngine::ParseImageString(description, info) || info.sFile.IsEmpty()) continue;
         const std::wstring key = ImageKey(info.sFile, info.dwMask);
         if (m_images.count(key) || !wanted.insert(key).second) continue;
-        // Resolved here: the workers do not read the resource path, which
-        // this thread may change.
-        const CDuiString file = CRenderEngine::ResolveFile(info.sFile);
-        if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) continue;  // left to the paint
-        items.push_back({key, file, info.dwMask, nullptr});
+        items.push_back({key, info.sFile, info.dwMask, nullptr});
     }
-    // Every other image to each worker, so that both have the first ones the
-    // paint asks for early.
+    // With several workers each takes every n-th image, so that all have
+    // some of the first ones the paint asks for.
     for (size_t w = 0; w < kPrefetchWorkers && w < items.size(); ++w) {
         auto batch = std::make_unique<ImageBatch>();
         for (size_t i = w; i < items.size(); i += kPrefetchWorkers) batch->items.push_back(items[i]);
-        batch->done = std::async(std::launch::async, [b = batch.get()] {
-            for (ImageBatch::Item& item : b->items) item.image = CRenderEngine::LoadImage(item.file, item.mask);
+        // The workers get the resource path as it is now: this thread may change it.
+        batch->done = std::async(std::launch::async, [b = batch.get(), resources = GetResourcePath()] {
+            for (ImageBatch::Item& item : b->items) {
+                const CDuiString file = CRenderEngine::ResolveFile(item.file, resources);
+                if (GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES)  // a missing one is left to the paint
+                    item.image = CRenderEngine::LoadImage(file, item.mask);
+            }
         });
         m_imageBatches.push_back(std::move(batch));
     }

@@ -201,7 +201,7 @@ public:
     void RemoveImage(LPCTSTR bitmap);
     void RemoveAllImages();
     void ReloadImages();
-    // Decodes, on worker threads, the images that the visible controls draw
+    // Decodes, on a worker thread, the images that the visible controls draw
     // in their present state and that are not loaded yet: the next paint
     // takes them instead of reading the files itself.
     void PrefetchImages();

@@ -85,10 +85,14 @@ bool CRenderEngine::ParseImageString(LPCTSTR pStrImage, TDrawInfo& info) {
 }
 
 CDuiString CRenderEngine::ResolveFile(LPCTSTR file) {
+    return ResolveFile(file, CPaintManagerUI::GetResourcePath());
+}
+
+CDuiString CRenderEngine::ResolveFile(LPCTSTR file, const CDuiString& resourcePath) {
     if (!file || !*file) return CDuiString();
     DWORD attrs = GetFileAttributesW(file);
     if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return file;
-    CDuiString res = CPaintManagerUI::GetResourcePath();
+    CDuiString res = resourcePath;
     const wchar_t* rel = file;
     while (*rel == L'/' || *rel == L'\\') ++rel;
     return res + rel;

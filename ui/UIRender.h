@@ -45,6 +45,8 @@ public:
     /// Resolves a skin file: as given when it exists, else below the
     /// resource path.
     static CDuiString ResolveFile(LPCTSTR file);
+    /// The same below the resource path given (for other threads).
+    static CDuiString ResolveFile(LPCTSTR file, const CDuiString& resourcePath);
     /// Loads a PNG/JPG/BMP/GIF into premultiplied 32-bit DIBs (all frames).
     static TImageInfo* LoadImage(LPCTSTR file, DWORD mask = 0);
     static void FreeImage(TImageInfo* info);
