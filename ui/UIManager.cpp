@@ -701,44 +701,4 @@ void CPaintManagerUI::DoDelayedCleanup() {
     }
 }
 
-// ------------------------------------------------------------------- images
-
-const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) { return GetImageEx(bitmap); }
-
-const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR, DWORD mask) {
-    if (!bitmap || !*bitmap) return nullptr;
-    std::wstring key = bitmap;
-    if (mask) key += L"|" + std::to_wstring(mask);
-    auto it = m_images.find(key);
-    if (it != m_images.end()) return it->second.get();
-    if (TakePrefetched(key)) {
-        it = m_images.find(key);
-        if (it != m_images.end()) return it->second.get();
-    }
-    TImageInfo* info = CRenderEngine::LoadImage(bitmap, mask);
-    if (!info) return nullptr;
-    m_images[key].reset(info);
-    return info;
-}
-
-void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
-    TakePrefetched(bitmap ? bitmap : L"");  // not to come back from a worker later
-    auto it = m_images.find(bitmap ? bitmap : L"");
-    if (it == m_images.end()) return;
-    for (HBITMAP h : it->second->frames) DeleteObject(h);
-    m_images.erase(it);
-}
-
-void CPaintManagerUI::RemoveAllImages() {
-    DropPrefetched();
-    for (auto& [k, info] : m_images)
-        for (HBITMAP h : info->frames) DeleteObject(h);
-    m_images.clear();
-}
-
-void CPaintManagerUI::ReloadImages() {
-    RemoveAllImages();
-    Invalidate();
-}
-
 }  // namespace DuiLib

@@ -1,4 +1,5 @@
-// Images decoded ahead of the paint: the files the visible controls draw are
+// The paint manager's images: the cache, keyed by the file description, and
+// images decoded ahead of the paint: the files the visible controls draw are
 // read and decoded on a worker while the window's thread goes on, and the
 // paint takes them from there instead of reading them itself.
 #include "ui/UIManager.h"
@@ -29,6 +30,47 @@ CControlUI* CALLBACK CollectPaintImages(CControlUI* control, LPVOID data) {
 }
 
 }  // namespace
+
+// --- the cache
+
+const TImageInfo* CPaintManagerUI::GetImage(LPCTSTR bitmap) { return GetImageEx(bitmap); }
+
+const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR, DWORD mask) {
+    if (!bitmap || !*bitmap) return nullptr;
+    const std::wstring key = ImageKey(bitmap, mask);
+    auto it = m_images.find(key);
+    if (it != m_images.end()) return it->second.get();
+    if (TakePrefetched(key)) {
+        it = m_images.find(key);
+        if (it != m_images.end()) return it->second.get();
+    }
+    TImageInfo* info = CRenderEngine::LoadImage(bitmap, mask);
+    if (!info) return nullptr;
+    m_images[key].reset(info);
+    return info;
+}
+
+void CPaintManagerUI::RemoveImage(LPCTSTR bitmap) {
+    TakePrefetched(bitmap ? bitmap : L"");  // not to come back from a worker later
+    auto it = m_images.find(bitmap ? bitmap : L"");
+    if (it == m_images.end()) return;
+    for (HBITMAP h : it->second->frames) DeleteObject(h);
+    m_images.erase(it);
+}
+
+void CPaintManagerUI::RemoveAllImages() {
+    DropPrefetched();
+    for (auto& [k, info] : m_images)
+        for (HBITMAP h : info->frames) DeleteObject(h);
+    m_images.clear();
+}
+
+void CPaintManagerUI::ReloadImages() {
+    RemoveAllImages();
+    Invalidate();
+}
+
+// --- decoded ahead
 
 void CPaintManagerUI::PrefetchImages() {
     if (!m_pRoot) return;
