@@ -5,13 +5,22 @@
 namespace DuiLib {
 
 bool CWindowWnd::RegisterWindowClass() {
-    WNDCLASSW wc = {};
+    WNDCLASSEXW wc = {sizeof wc};
+    if (UINT icon = GetClassIconResource()) {
+        // Shared: the class keeps them for the life of the process.
+        auto load = [&](int metricX, int metricY) {
+            return static_cast<HICON>(::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                                   ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY), LR_SHARED));
+        };
+        wc.hIcon = load(SM_CXICON, SM_CYICON);
+        wc.hIconSm = load(SM_CXSMICON, SM_CYSMICON);
+    }
     wc.style = GetClassStyle();
     wc.lpfnWndProc = CWindowWnd::__WndProc;
     wc.hInstance = CPaintManagerUI::GetInstance();
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = GetWindowClassName();
-    ATOM ret = ::RegisterClassW(&wc);
+    ATOM ret = ::RegisterClassExW(&wc);
     return ret != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
@@ -100,17 +109,6 @@ void CWindowWnd::CenterWindow() {
     if (y < rcArea.top) y = rcArea.top;
     else if (y + h > rcArea.bottom) y = rcArea.bottom - h;
     ::SetWindowPos(m_hWnd, nullptr, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CWindowWnd::SetIcon(UINT nRes) {
-    HINSTANCE inst = CPaintManagerUI::GetInstance();
-    auto load = [&](int metricX, int metricY) {
-        return static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(nRes), IMAGE_ICON, ::GetSystemMetrics(metricX),
-                                               ::GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
-    };
-    if (HICON big = load(SM_CXICON, SM_CYICON)) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    if (HICON small = load(SM_CXSMICON, SM_CYSMICON))
-        ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {

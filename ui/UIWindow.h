@@ -32,7 +32,6 @@ public:
     void Close(UINT nRet = IDOK);
     /// Centres on the owner, or on the work area without one.
     void CenterWindow();
-    void SetIcon(UINT nRes);
     void ResizeClient(int cx = -1, int cy = -1);
 
     LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -41,6 +40,11 @@ public:
 protected:
     virtual LPCTSTR GetWindowClassName() const = 0;
     virtual UINT GetClassStyle() const { return 0; }
+    /// An icon resource of the instance that the window class carries, so
+    /// that the title bar and task bar show it from the window's creation on
+    /// (0: none). Cheaper than SetIcon after the creation, which makes the
+    /// window system convert the icons a second time.
+    virtual UINT GetClassIconResource() const { return 0; }
     virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     virtual void OnFinalMessage(HWND hWnd) {}
 

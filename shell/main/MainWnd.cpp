@@ -57,7 +57,7 @@ void CQENMainWnd::OnCreated()
     PagesPreloadFiles();
     m_pm.PrefetchImages();  // decoded while the start-up goes on
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
-    SetIcon(kTrayIconResource);
+    // The window's icon (resource 107) is its class's, from the creation on.
     StartBridgeProcess();
 
     m_setIniPath = Env().ProgramFolder() + L"\\res\\Set.ini";

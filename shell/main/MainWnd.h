@@ -202,6 +202,8 @@ public:
 
 protected:
     void OnFinalMessage(HWND hWnd) override;
+    // The program's icon, carried by the window class from the creation on.
+    UINT GetClassIconResource() const override { return kTrayIconResource; }
 
 private:
     // --- Start-up (MainWnd.cpp) ----------------------------------------------------------------

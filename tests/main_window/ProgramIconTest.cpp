@@ -46,7 +46,8 @@ TEST(ProgramIcon, TheExecutableHoldsItAtEverySize)
 }
 
 // The main window of a program whose resources are the executable's shows
-// the icon in its title bar and task bar entry.
+// the icon in its title bar and task bar entry from its creation on: its
+// class carries it.
 TEST_F(MainWindowTest, TheWindowTakesTheProgramsIcon)
 {
     HMODULE program = LoadProgramResources();
@@ -55,8 +56,8 @@ TEST_F(MainWindowTest, TheWindowTakesTheProgramsIcon)
     CPaintManagerUI::SetInstance(program);
     Open();
     CPaintManagerUI::SetInstance(previous);
-    const auto big = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
-    const auto small = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
+    const auto big = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICON));
+    const auto small = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICONSM));
     ASSERT_NE(big, nullptr);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(IconWidth(big), GetSystemMetrics(SM_CXICON));
