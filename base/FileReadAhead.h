@@ -15,6 +15,8 @@
 // index, size and last-write time before and after the worker's read, and at
 // the take). Otherwise, and on every later call, there is none, and TakeOr
 // reads the file itself.
+#include "base/BackgroundWork.h"
+
 #include <functional>
 #include <future>
 #include <optional>
@@ -58,7 +60,7 @@ public:
             m_read = {};
             return;
         }
-        m_read = std::async(std::launch::async, [full = m_fullPath, read = std::move(read)] {
+        m_read = RunInBackground([full = m_fullPath, read = std::move(read)] {
             Result result;
             result.before = FileStamp::Of(full);
             if (result.before.valid) {

@@ -3,6 +3,8 @@
 // read and decoded on a worker while the window's thread goes on, and the
 // paint takes them from there instead of reading them itself.
 #include "ui/UIManager.h"
+
+#include "base/BackgroundWork.h"
 #include "ui/UIControl.h"
 #include "ui/UIRender.h"
 
@@ -13,10 +15,6 @@
 namespace DuiLib {
 
 namespace {
-
-// One worker a call: making a thread costs the window's thread about as much
-// as decoding a small image.
-constexpr size_t kPrefetchWorkers = 1;
 
 std::wstring ImageKey(const CDuiString& file, DWORD mask) {
     std::wstring key = file.GetData();
@@ -87,21 +85,19 @@ void CPaintManagerUI::PrefetchImages() {
         if (m_images.count(key) || !wanted.insert(key).second) continue;
         items.push_back({key, info.sFile, info.dwMask, nullptr});
     }
-    // With several workers each takes every n-th image, so that all have
-    // some of the first ones the paint asks for.
-    for (size_t w = 0; w < kPrefetchWorkers && w < items.size(); ++w) {
-        auto batch = std::make_unique<ImageBatch>();
-        for (size_t i = w; i < items.size(); i += kPrefetchWorkers) batch->items.push_back(items[i]);
-        // The workers get the resource path as it is now: this thread may change it.
-        batch->done = std::async(std::launch::async, [b = batch.get(), resources = GetResourcePath()] {
-            for (ImageBatch::Item& item : b->items) {
-                const CDuiString file = CRenderEngine::ResolveFile(item.file, resources);
-                if (GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES)  // a missing one is left to the paint
-                    item.image = CRenderEngine::LoadImage(file, item.mask);
-            }
-        });
-        m_imageBatches.push_back(std::move(batch));
-    }
+    if (items.empty()) return;
+    // Decoded in turn with the program's other background jobs; the worker
+    // gets the resource path as it is now: this thread may change it.
+    auto batch = std::make_unique<ImageBatch>();
+    batch->items = std::move(items);
+    batch->done = RunInBackground([b = batch.get(), resources = GetResourcePath()] {
+        for (ImageBatch::Item& item : b->items) {
+            const CDuiString file = CRenderEngine::ResolveFile(item.file, resources);
+            if (GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES)  // a missing one is left to the paint
+                item.image = CRenderEngine::LoadImage(file, item.mask);
+        }
+    });
+    m_imageBatches.push_back(std::move(batch));
 }
 
 size_t CPaintManagerUI::PrefetchPending() const {

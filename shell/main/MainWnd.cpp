@@ -2,6 +2,7 @@
 // the start-up sequence of "windowinit", the key and lighting maps, and the end.
 #include "shell/main/MainWnd.h"
 
+#include "base/BackgroundWork.h"
 #include "base/IniFile.h"
 #include "base/WindowMessages.h"
 #include "device/BridgeLink.h"
@@ -29,9 +30,18 @@ CQENMainWnd::CQENMainWnd(std::wstring cmdLine) : m_cmdLine(std::move(cmdLine))
 {
     // The language file is read while the window is being made.
     m_language.PreloadLanguage(IniFile(Env().ProgramFolder() + L"\\res\\Set.ini").Number(L"Set", L"Language"));
+    // So are the extra fonts, which the window thread waits for before the
+    // language (and with it the fonts of the controls) is applied.
+    m_fontsInstalled = RunInBackground([this, list = Env().ProgramFolder() + L"\\res\\Language\\ExFont.json"] {
+        m_fonts.InstallExtraFonts(list);
+    });
 }
 
-CQENMainWnd::~CQENMainWnd() = default;
+CQENMainWnd::~CQENMainWnd()
+{
+    if (m_fontsInstalled.valid())
+        m_fontsInstalled.wait();  // the worker writes into m_fonts
+}
 
 LPCTSTR CQENMainWnd::WindowClassName() const
 {
@@ -53,7 +63,7 @@ LPCTSTR CQENMainWnd::QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType)
 void CQENMainWnd::OnCreated()
 {
     WatchDeviceChanges();  // first: no device may come or go unseen while they are looked for
-    m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadAndOpenDeviceTable, Env().ProgramFolder());
+    m_deviceTableRead = RunInBackground([folder = Env().ProgramFolder()] { return FindDev::ReadAndOpenDeviceTable(folder); });
     PagesPreloadFiles();
     m_pm.PrefetchImages();  // decoded while the start-up goes on
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
@@ -63,7 +73,8 @@ void CQENMainWnd::OnCreated()
     m_setIniPath = Env().ProgramFolder() + L"\\res\\Set.ini";
     const IniFile settings(m_setIniPath);
     m_language.m_langIndex = m_language.m_curLangIndex = settings.Number(L"Set", L"Language");
-    m_fonts.InstallExtraFonts(Env().ProgramFolder() + L"\\res\\Language\\ExFont.json");
+    if (m_fontsInstalled.valid())
+        m_fontsInstalled.get();  // the extra fonts, installed since the window object was made
     m_language.Attach(m_hWnd, &m_pm, this);
     m_language.ApplyLanguage(m_language.m_langIndex);
     if (CControlUI* redPoint = m_pm.FindControl(L"mainwnd_red_point"))

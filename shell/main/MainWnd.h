@@ -182,6 +182,7 @@ public:
     // --- Language and fonts -------------------------------------------------------------------
     ShellLanguage m_language;
     ExtraFonts m_fonts;
+    std::future<void> m_fontsInstalled;  // installed on a worker while the window is made
     CTrayIcon m_trayIcon;
 
     // --- Devices ----------------------------------------------------------------------------------

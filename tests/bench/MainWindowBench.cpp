@@ -3,8 +3,9 @@
 //
 //   - start-up: from process creation to the first painted main window of
 //     the program, against a bare Win32 program that creates and paints one
-//     window (this executable with --bare), both started the same way, the
-//     median of several runs each (goal: at most 1.5 times the bare program);
+//     window (this executable with --bare), both started the same way and in
+//     turn, the median of several runs each (goal: at most 1.5 times the bare
+//     program);
 //   - idle CPU: the second host with the simulated wired mouse connected,
 //     the window shown, for 30 s (goal: at most 0.5 % of one core);
 //   - peak working set of the running program (goal: at most 40 MB).
@@ -216,35 +217,31 @@ fs::path MakeScratchFolder()
     return folder;
 }
 
-// Start-up times of one program, in ms: the median of `runs` starts, and the
-// peak working set of the last run.
+// Start-up times of one program, in ms: the median of its starts, and the
+// peak working set of the last one.
 struct StartUp {
-    double medianMs = 0;
+    std::vector<double> times;
     double peakMiB = 0;
     int failures = 0;
+    double MedianMs() const { return Median(times); }
 };
 
-StartUp MeasureStartUp(const fs::path& program, const std::wstring& arguments, const wchar_t* windowClass, int runs)
+void MeasureOneStart(const fs::path& program, const std::wstring& arguments, const wchar_t* windowClass,
+                     StartUp& result)
 {
-    StartUp result;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        Child child = Start(program, arguments);
-        if (!child) {
-            ++result.failures;
-            continue;
-        }
-        HWND hwnd = WaitForPaintedWindow(child, windowClass);
-        if (hwnd) {
-            times.push_back(Ms(Clock::now() - child.started));
-            result.peakMiB = MiB(Memory(child.pi.hProcess).PeakWorkingSetSize);
-        } else {
-            ++result.failures;
-        }
-        End(child, hwnd);
+    Child child = Start(program, arguments);
+    if (!child) {
+        ++result.failures;
+        return;
     }
-    result.medianMs = Median(times);
-    return result;
+    HWND hwnd = WaitForPaintedWindow(child, windowClass);
+    if (hwnd) {
+        result.times.push_back(Ms(Clock::now() - child.started));
+        result.peakMiB = MiB(Memory(child.pi.hProcess).PeakWorkingSetSize);
+    } else {
+        ++result.failures;
+    }
+    End(child, hwnd);
 }
 
 int Run(int runs, int idleSeconds)
@@ -257,16 +254,20 @@ int Run(int runs, int idleSeconds)
     }();
 
     std::printf("Start-up to the first painted window, median of %d runs:\n", runs);
-    // One start of each first, so that both find Wine and the files warm.
-    MeasureStartUp(self, L"--bare", kBareClass, 1);
-    MeasureStartUp(folder / L"MouseConfigurator.exe", L"", kProgramClass, 1);
-    const StartUp bare = MeasureStartUp(self, L"--bare", kBareClass, runs);
-    const StartUp program = MeasureStartUp(folder / L"MouseConfigurator.exe", L"", kProgramClass, runs);
-    std::printf("  bare Win32 window       %8.1f ms%s\n", bare.medianMs, bare.failures ? "  (some runs failed)" : "");
-    std::printf("  main window (no device) %8.1f ms%s\n", program.medianMs,
+    // One start of each first, so that both find Wine and the files warm;
+    // then the two in turn, so that both see the machine as it is.
+    StartUp bare, program, warm;
+    MeasureOneStart(self, L"--bare", kBareClass, warm);
+    MeasureOneStart(folder / L"MouseConfigurator.exe", L"", kProgramClass, warm);
+    for (int i = 0; i < runs; ++i) {
+        MeasureOneStart(self, L"--bare", kBareClass, bare);
+        MeasureOneStart(folder / L"MouseConfigurator.exe", L"", kProgramClass, program);
+    }
+    std::printf("  bare Win32 window       %8.1f ms%s\n", bare.MedianMs(), bare.failures ? "  (some runs failed)" : "");
+    std::printf("  main window (no device) %8.1f ms%s\n", program.MedianMs(),
                 program.failures ? "  (some runs failed)" : "");
-    if (bare.medianMs > 0)
-        std::printf("  ratio                   %8.2f x   (goal <= 1.5 x)\n", program.medianMs / bare.medianMs);
+    if (bare.MedianMs() > 0)
+        std::printf("  ratio                   %8.2f x   (goal <= 1.5 x)\n", program.MedianMs() / bare.MedianMs());
 
     std::printf("Idle, simulated wired mouse connected, window shown, %d s:\n", idleSeconds);
     Child host = Start(folder / L"MouseConfiguratorSim.exe", L"--simulated wired");
