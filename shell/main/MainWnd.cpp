@@ -63,7 +63,9 @@ LPCTSTR CQENMainWnd::QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType)
 void CQENMainWnd::OnCreated()
 {
     WatchDeviceChanges();  // first: no device may come or go unseen while they are looked for
-    m_deviceTableRead = RunInBackground([folder = Env().ProgramFolder()] { return FindDev::ReadAndOpenDeviceTable(folder); });
+    // On a thread of its own: opening a device may wait on the device, and the
+    // shared worker's jobs would wait behind it.
+    m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadAndOpenDeviceTable, Env().ProgramFolder());
     PagesPreloadFiles();
     m_pm.PrefetchImages();  // decoded while the start-up goes on
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
