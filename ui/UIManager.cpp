@@ -78,6 +78,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     if (m_hwndTooltip) DestroyWindow(m_hwndTooltip);
     if (m_hDcOffscreen) DeleteDC(m_hDcOffscreen);
     if (m_hbmpOffscreen) DeleteObject(m_hbmpOffscreen);
+    DropOffscreenAhead();
     if (m_hDcPaint && m_hWndPaint) ReleaseDC(m_hWndPaint, m_hDcPaint);
     int i = Managers().Find(this);
     if (i >= 0) Managers().Remove(i);

@@ -207,6 +207,10 @@ public:
     void PrefetchImages();
     // Images that workers decode or hold for the next take.
     size_t PrefetchPending() const;
+    // Makes the paint's double buffer for the window's present client size on
+    // a worker thread, memory touched: under Wine the first writes to fresh
+    // memory cost the first paint about 10 ms for a window of 1000 x 700.
+    void PrepareOffscreen();
 
     bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
@@ -232,6 +236,16 @@ private:
     HDC m_hDcOffscreen = nullptr;
     HBITMAP m_hbmpOffscreen = nullptr;
     BYTE* m_pOffscreenBits = nullptr;
+    struct OffscreenBuffer {
+        HBITMAP bitmap = nullptr;
+        BYTE* bits = nullptr;
+        SIZE size = {0, 0};
+    };
+    std::future<OffscreenBuffer> m_offscreenAhead;
+    // The double buffer for a paint of cx x cy: the one made ahead when it
+    // fits, otherwise a new one.
+    HBITMAP MakeOffscreen(HDC dc, int cx, int cy);
+    void DropOffscreenAhead();
     HWND m_hwndTooltip = nullptr;
     TOOLINFOW m_ToolTip = {};
     CDPI m_dpi;

@@ -2,6 +2,9 @@
 // turning mouse and keyboard messages into control events.
 #include <windowsx.h>
 
+#include <cstring>
+
+#include "base/BackgroundWork.h"
 #include "ui/UIControl.h"
 #include "ui/UIEdit.h"
 #include "ui/UIManager.h"
@@ -45,7 +48,7 @@ void CPaintManagerUI::Paint() {
             if (m_hDcOffscreen) ::DeleteDC(m_hDcOffscreen);
             if (m_hbmpOffscreen) ::DeleteObject(m_hbmpOffscreen);
             m_hDcOffscreen = ::CreateCompatibleDC(dc);
-            m_hbmpOffscreen = CRenderEngine::CreateARGB32Bitmap(dc, cx, cy, &m_pOffscreenBits);
+            m_hbmpOffscreen = MakeOffscreen(dc, cx, cy);
             ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
         }
         const CRenderEngine::ScopedPaintTarget target(
@@ -59,6 +62,35 @@ void CPaintManagerUI::Paint() {
     }
     ::EndPaint(m_hWndPaint, &ps);
     if (!m_delayedCleanup.empty()) DoDelayedCleanup();
+}
+
+void CPaintManagerUI::PrepareOffscreen() {
+    const SIZE size = GetClientSize();
+    if (m_hbmpOffscreen || m_offscreenAhead.valid() || size.cx <= 0 || size.cy <= 0) return;
+    m_offscreenAhead = RunInBackground([size] {
+        OffscreenBuffer buffer;
+        buffer.size = size;
+        buffer.bitmap = CRenderEngine::CreateARGB32Bitmap(nullptr, size.cx, size.cy, &buffer.bits);
+        if (buffer.bits) std::memset(buffer.bits, 0, static_cast<size_t>(size.cx) * size.cy * 4);
+        return buffer;
+    });
+}
+
+HBITMAP CPaintManagerUI::MakeOffscreen(HDC dc, int cx, int cy) {
+    if (m_offscreenAhead.valid()) {
+        OffscreenBuffer buffer = m_offscreenAhead.get();
+        if (buffer.bitmap && buffer.size.cx == cx && buffer.size.cy == cy) {
+            m_pOffscreenBits = buffer.bits;
+            return buffer.bitmap;
+        }
+        if (buffer.bitmap) ::DeleteObject(buffer.bitmap);  // the window changed size since
+    }
+    return CRenderEngine::CreateARGB32Bitmap(dc, cx, cy, &m_pOffscreenBits);
+}
+
+void CPaintManagerUI::DropOffscreenAhead() {
+    if (!m_offscreenAhead.valid()) return;
+    if (HBITMAP bitmap = m_offscreenAhead.get().bitmap) ::DeleteObject(bitmap);
 }
 
 namespace {

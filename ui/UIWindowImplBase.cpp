@@ -120,6 +120,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, init.cx, init.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         m_pm.UpdateLayout();
     }
+    m_pm.PrepareOffscreen();
     OnCreated();
     return 0;
 }
