@@ -9,26 +9,34 @@ CTrayIcon::~CTrayIcon() { DeleteTrayIcon(); }
 bool CTrayIcon::CreateTrayIcon(HWND hWnd, UINT uIDResource, LPCTSTR lpszToolTip, UINT uMessage) {
     DeleteTrayIcon();
     if (!hWnd) return false;
-    m_hIcon = static_cast<HICON>(::LoadImageW(CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(uIDResource), IMAGE_ICON,
-                                              ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     m_trayData = {};
     m_trayData.cbSize = sizeof(m_trayData);
     m_trayData.hWnd = hWnd;
     m_trayData.uID = uIDResource;
     m_trayData.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
     m_trayData.uCallbackMessage = uMessage ? uMessage : kDefaultMessage;
-    m_trayData.hIcon = m_hIcon ? m_hIcon : ::LoadIcon(nullptr, IDI_APPLICATION);
     if (lpszToolTip) wcsncpy(m_trayData.szTip, lpszToolTip, ARRAYSIZE(m_trayData.szTip) - 1);
     // The shell answers in its own time (tens of milliseconds under some
-    // shells): the icon is added on a helper thread, and every later call
-    // waits for that answer first, so the calls reach the shell in order.
-    NOTIFYICONDATAW data = m_trayData;
-    m_adding = std::async(std::launch::async, [data]() mutable { return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE; });
+    // shells), and loading the icon takes some milliseconds of its own: both
+    // are done on a helper thread, and every later call waits for that answer
+    // first, so the calls reach the shell in order.
+    m_adding = std::async(std::launch::async, [data = m_trayData, instance = CPaintManagerUI::GetInstance()]() mutable {
+        Added added;
+        added.icon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(data.uID), IMAGE_ICON,
+                                                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+        data.hIcon = added.icon ? added.icon : ::LoadIcon(nullptr, IDI_APPLICATION);
+        added.shown = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+        return added;
+    });
     return true;
 }
 
 void CTrayIcon::TakeAddAnswer() const {
-    if (m_adding.valid()) m_bVisible = m_adding.get();
+    if (!m_adding.valid()) return;
+    const Added added = m_adding.get();
+    m_hIcon = added.icon;
+    m_trayData.hIcon = added.icon ? added.icon : ::LoadIcon(nullptr, IDI_APPLICATION);
+    m_bVisible = added.shown;
 }
 
 bool CTrayIcon::IsVisible() const {

@@ -27,10 +27,14 @@ public:
 private:
     void TakeAddAnswer() const;
 
-    NOTIFYICONDATAW m_trayData = {};
-    mutable std::future<bool> m_adding;  // the shell's answer to the icon's addition
+    struct Added {
+        HICON icon = nullptr;  // loaded on the helper thread, ours to destroy
+        bool shown = false;    // the shell's answer
+    };
+    mutable NOTIFYICONDATAW m_trayData = {};
+    mutable std::future<Added> m_adding;
     mutable bool m_bVisible = false;
-    HICON m_hIcon = nullptr;
+    mutable HICON m_hIcon = nullptr;
 };
 
 }  // namespace DuiLib
