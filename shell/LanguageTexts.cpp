@@ -64,10 +64,38 @@ LanguageTextList ReadIniSection(const std::wstring& section, const std::wstring&
     return list;
 }
 
+namespace {
+
+bool PrintableAscii(const std::wstring& s)
+{
+    return std::all_of(s.begin(), s.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
+wchar_t FoldAscii(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// The system's comparison without regard to case. Ids are nearly always
+// printable ASCII, where it comes down to the same length and the same
+// letters folded; that is told without a call into the system, which takes
+// a fraction of a microsecond each time (every control text is looked up in
+// lists of some dozen ids at each start and each language change).
+bool SameIdIgnoringCase(const std::wstring& a, bool aAscii, const std::wstring& b)
+{
+    if (aAscii && PrintableAscii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return FoldAscii(x) == FoldAscii(y); });
+    return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
 const wchar_t* FindLanguageText(const LanguageTextList& list, const std::wstring& id, bool ignoreCase)
 {
+    const bool asciiId = ignoreCase && PrintableAscii(id);
     for (const LanguageText& t : list) {
-        bool same = ignoreCase ? lstrcmpiW(t.id.c_str(), id.c_str()) == 0 : t.id == id;
+        const bool same = ignoreCase ? SameIdIgnoringCase(id, asciiId, t.id) : t.id == id;
         if (same)
             return t.text.c_str();
     }

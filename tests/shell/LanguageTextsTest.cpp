@@ -53,6 +53,32 @@ TEST(LanguageSection, ReadsWholeLongSectionsAndCutsLongLines)
     EXPECT_TRUE(ReadIniSection(L"OthersUI", dir.Path(L"none.ini")).empty());
 }
 
+// Ids match as the system compares them without regard to case: the same
+// letters in either case, nothing more.
+TEST(LanguageSection, IdsMatchWithoutRegardToCase)
+{
+    const LanguageTextList list = {
+        {L"btn_Save", L"save"}, {L"Lab-Title", L"title"}, {L"Größe", L"size"}, {L"Tab\u00c4", L"umlaut"},
+        {L"lab_title", L"second"},
+    };
+    struct Case {
+        const wchar_t* id;
+        const wchar_t* text;  // null: no match
+    } cases[] = {
+        {L"BTN_SAVE", L"save"},    {L"btn_save", L"save"},     {L"btn_Save ", nullptr}, {L"btn_Sav", nullptr},
+        {L"LAB-TITLE", L"title"},  {L"LabTitle", nullptr},     {L"lab_TITLE", L"second"},
+        {L"größe", L"size"},       {L"GRÖßE", L"size"},        {L"tab\u00e4", L"umlaut"},  {L"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id);
+        const wchar_t* got = FindLanguageText(list, c.id, true);
+        if (c.text)
+            EXPECT_STREQ(got, c.text);
+        else
+            EXPECT_EQ(got, nullptr);
+    }
+}
+
 TEST(LanguageSection, ControlOverrideLines)
 {
     struct Case { const wchar_t* line; const wchar_t* name; const wchar_t* kind; int number; } cases[] = {
