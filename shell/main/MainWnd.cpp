@@ -35,6 +35,8 @@ CQENMainWnd::CQENMainWnd(std::wstring cmdLine) : m_cmdLine(std::move(cmdLine))
     m_fontsInstalled = RunInBackground([this, list = Env().ProgramFolder() + L"\\res\\Language\\ExFont.json"] {
         m_fonts.InstallExtraFonts(list);
     });
+    // And the pages' start-up files, which "windowinit" takes.
+    PagesPreloadFiles();
 }
 
 CQENMainWnd::~CQENMainWnd()
@@ -66,7 +68,6 @@ void CQENMainWnd::OnCreated()
     // On a thread of its own: opening a device may wait on the device, and the
     // shared worker's jobs would wait behind it.
     m_deviceTableRead = std::async(std::launch::async, &FindDev::ReadAndOpenDeviceTable, Env().ProgramFolder());
-    PagesPreloadFiles();
     m_pm.PrefetchImages();  // decoded while the start-up goes on
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, ::GetWindowLongPtrW(m_hWnd, GWL_STYLE) | WS_MINIMIZEBOX);
     // The window's icon (resource 107) is its class's, from the creation on.
