@@ -79,7 +79,7 @@ bool MousePage::ReloadDevice()
 void MousePage::LoadSensorPowerSettings()
 {
     ShowSensorOptions();
-    const IniFile set(m_setIniPath.GetData());
+    const IniReader set(m_setIniPath.GetData());
     SensorPowerSettings& power = m_config.power;
     power.SavePowerSelect = set.Number(L"Set", L"SavePowerSelect");
     power.SleepTime = set.Number(L"Set", L"SleepTime");
@@ -139,7 +139,7 @@ void MousePage::ShowSensorOptions()
 
 void MousePage::LoadLedModeRows()
 {
-    const IniFile feature(FeatureIniPath());
+    const IniReader feature(FeatureIniPath());  // one profile call for the section
     for (int n = 0; n < kLedModeCount; ++n) {
         std::vector<CDuiString> row;
         for (const std::wstring& element : SplitString(feature.Text(L"LEDEN", std::to_wstring(n), 260), L","))
