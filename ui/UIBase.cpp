@@ -139,6 +139,16 @@ const wchar_t* CStdStringPtrMap::GetAt(int i) const {
     return it->first.c_str();
 }
 
+int CompareNoCaseText(const wchar_t* a, const wchar_t* b) {
+    for (;; ++a, ++b) {
+        wchar_t x = *a, y = *b;
+        if (x >= 0x80 || y >= 0x80) return _wcsicmp(a, b);  // the equal part before does not change its answer
+        if (x >= L'A' && x <= L'Z') x += L'a' - L'A';
+        if (y >= L'A' && y <= L'Z') y += L'a' - L'A';
+        if (x != y || !x) return static_cast<int>(x) - static_cast<int>(y);
+    }
+}
+
 namespace ui_parse {
 
 static const wchar_t* SkipSpace(const wchar_t* p) {
@@ -186,7 +196,7 @@ SIZE ParseSize(LPCTSTR value) {
 
 bool ParseBool(LPCTSTR value) { return value && _wcsicmp(value, L"true") == 0; }
 int ParseInt(LPCTSTR value) { return value ? static_cast<int>(wcstol(value, nullptr, 10)) : 0; }
-bool NameIs(LPCTSTR name, LPCTSTR expected) { return name && _wcsicmp(name, expected) == 0; }
+bool NameIs(LPCTSTR name, LPCTSTR expected) { return name && CompareNoCaseText(name, expected) == 0; }
 
 }  // namespace ui_parse
 

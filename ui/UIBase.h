@@ -14,6 +14,12 @@ class CPaintManagerUI;
 
 /// Wide string with the operations the application uses (Format, Find, Mid...).
 /// Orders by ordinal comparison, so it works as a std::map key.
+/// _wcsicmp's answer (its sign and zero). Names of controls, attributes and
+/// elements are ASCII, compared here without a call into the runtime, which
+/// under Wine costs about a tenth of a microsecond and runs some ten thousand
+/// times while a layout is built; other text goes to _wcsicmp.
+int CompareNoCaseText(const wchar_t* a, const wchar_t* b);
+
 class CDuiString {
 public:
     CDuiString() = default;
@@ -53,7 +59,7 @@ public:
     bool operator>=(const CDuiString& o) const { return wcscmp(GetData(), o.GetData()) >= 0; }
 
     int Compare(const wchar_t* s) const { return wcscmp(GetData(), s ? s : L""); }
-    int CompareNoCase(const wchar_t* s) const { return _wcsicmp(GetData(), s ? s : L""); }
+    int CompareNoCase(const wchar_t* s) const { return CompareNoCaseText(GetData(), s ? s : L""); }
     void MakeUpper();
     void MakeLower();
     CDuiString Left(int len) const;

@@ -34,6 +34,22 @@ TEST(DuiString, SubstringsSearchAndCase) {
     EXPECT_EQ(r, L"a--b--c");
 }
 
+// Comparing without regard to case gives the runtime's answer, ASCII or not.
+TEST(DuiString, ComparesWithoutCaseAsTheRuntimeDoes) {
+    const wchar_t* pairs[][2] = {
+        {L"Pos", L"pos"},         {L"bkcolor", L"bkcolor1"}, {L"bkcolor1", L"BKCOLOR"}, {L"a", L"B"},
+        {L"Z", L"a"},             {L"_x", L"Ax"},            {L"[", L"a"},              {L"", L""},
+        {L"", L"x"},              {L"\u00c4rger", L"\u00e4RGER"}, {L"ab\u00e9", L"AB\u00c9"}, {L"abc\u00e9", L"ABD"},
+        {L"Include", L"include"}, {L"textcolor", L"textpadding"},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p[0] << " / " << p[1]);
+        EXPECT_EQ(sign(CDuiString(p[0]).CompareNoCase(p[1])), sign(_wcsicmp(p[0], p[1])));
+        EXPECT_EQ(ui_parse::NameIs(p[0], p[1]), _wcsicmp(p[0], p[1]) == 0);
+    }
+}
+
 TEST(DuiString, OrdersByCodeUnitsAsMapKey) {
     std::map<CDuiString, int> m;
     m[L"btn_MouseKey_Click2"] = 2;
