@@ -199,6 +199,14 @@ private:
     void SetVisible(LPCTSTR name, bool visible);
 
     unsigned m_nodeSerial = 0;        // generated node names
+    // The layouts of group and macro nodes, read once per skin folder and
+    // built again for each node.
+    struct NodeLayout {
+        CDialogBuilder builder;
+        CDuiString skin;
+        bool read = false;
+    };
+    NodeLayout m_nodeLayouts[2];
     bool m_hideMarkersOnSend = false;  // a marker asked for the send
     bool m_closingRename = false;
 };

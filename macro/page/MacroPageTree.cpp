@@ -52,9 +52,13 @@ CTreeNodeUI* MacroPage::CreateTreeNode(UINT_PTR tag, const std::wstring& text)
 {
     if ((tag != kGroupNodeTag && tag != kMacroNodeTag) || !m_pm)
         return nullptr;
-    CDialogBuilder builder;
-    auto* node = dynamic_cast<CTreeNodeUI*>(
-        builder.Create(tag == kGroupNodeTag ? L"node.xml" : L"node2.xml", nullptr, nullptr, m_pm));
+    NodeLayout& layout = m_nodeLayouts[tag == kGroupNodeTag ? 0 : 1];
+    const CDuiString skin = CPaintManagerUI::GetResourcePath();
+    if (!layout.read || layout.skin != skin) {
+        layout.read = layout.builder.GetMarkup()->LoadFromFile(tag == kGroupNodeTag ? L"node.xml" : L"node2.xml");
+        layout.skin = skin;
+    }
+    auto* node = layout.read ? dynamic_cast<CTreeNodeUI*>(layout.builder.Create(nullptr, m_pm)) : nullptr;
     if (!node)
         return nullptr;
     // Names typed by users never become control names: a name such as a

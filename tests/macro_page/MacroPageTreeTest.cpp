@@ -224,3 +224,19 @@ TEST_F(MacroPageTest, WhileRecordingOnlyTheRecordButtonIsHeard)
 }
 
 }  // namespace
+
+// Node layouts are read once per skin folder: after a change of skin, new
+// nodes come from the new skin's layout.
+TEST_F(MacroPageTest, NodesMadeAfterASkinChangeTakeThatSkinsLayout)
+{
+    auto lastNodeColour = [this] {
+        auto* node = dynamic_cast<CTreeNodeUI*>(page.m_tree->GetItemAt(page.m_tree->GetCount() - 1));
+        return node ? node->GetItemButton()->GetTextColor() : 0;
+    };
+    Click(L"opt_Macro_AddNewMac");
+    EXPECT_EQ(lastNodeColour(), 0xFFE6E8EEu);  // the dark skin's
+    CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"res\\skin\\light").GetData());
+    Click(L"opt_Macro_AddNewMac");
+    EXPECT_EQ(MacroNames(0), Names({L"New macro", L"New macro0"}));
+    EXPECT_EQ(lastNodeColour(), 0xFF1F2329u);  // the light skin's
+}
