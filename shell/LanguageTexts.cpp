@@ -1,6 +1,7 @@
 #include "shell/LanguageTexts.h"
 
 #include "base/IniFile.h"
+#include "ui/UIBase.h"
 
 #include <windows.h>
 
@@ -71,21 +72,15 @@ bool PrintableAscii(const std::wstring& s)
     return std::all_of(s.begin(), s.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
 }
 
-wchar_t FoldAscii(wchar_t c)
-{
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
 // The system's comparison without regard to case. Ids are nearly always
-// printable ASCII, where it comes down to the same length and the same
-// letters folded; that is told without a call into the system, which takes
-// a fraction of a microsecond each time (every control text is looked up in
-// lists of some dozen ids at each start and each language change).
+// printable ASCII, where it comes down to the same letters folded, which the
+// paint manager's comparison tells without a call into the system; a call
+// takes a fraction of a microsecond each time (every control text is looked
+// up in lists of some dozen ids at each start and each language change).
 bool SameIdIgnoringCase(const std::wstring& a, bool aAscii, const std::wstring& b)
 {
     if (aAscii && PrintableAscii(b))
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return FoldAscii(x) == FoldAscii(y); });
+        return DuiLib::CompareNoCaseText(a.c_str(), b.c_str()) == 0;
     return lstrcmpiW(a.c_str(), b.c_str()) == 0;
 }
 
