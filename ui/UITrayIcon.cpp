@@ -24,7 +24,7 @@ bool CTrayIcon::CreateTrayIcon(HWND hWnd, UINT uIDResource, LPCTSTR lpszToolTip,
         Added added;
         added.icon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(data.uID), IMAGE_ICON,
                                                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
-        data.hIcon = added.icon ? added.icon : ::LoadIcon(nullptr, IDI_APPLICATION);
+        data.hIcon = added.shownIcon = added.icon ? added.icon : ::LoadIcon(nullptr, IDI_APPLICATION);
         added.shown = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
         return added;
     });
@@ -35,7 +35,7 @@ void CTrayIcon::TakeAddAnswer() const {
     if (!m_adding.valid()) return;
     const Added added = m_adding.get();
     m_hIcon = added.icon;
-    m_trayData.hIcon = added.icon ? added.icon : ::LoadIcon(nullptr, IDI_APPLICATION);
+    m_trayData.hIcon = added.shownIcon;
     m_bVisible = added.shown;
 }
 

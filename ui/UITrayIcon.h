@@ -28,7 +28,8 @@ private:
     void TakeAddAnswer() const;
 
     struct Added {
-        HICON icon = nullptr;  // loaded on the helper thread, ours to destroy
+        HICON icon = nullptr;       // loaded on the helper thread, ours to destroy
+        HICON shownIcon = nullptr;  // that one, or the system's when it could not be loaded
         bool shown = false;    // the shell's answer
     };
     mutable NOTIFYICONDATAW m_trayData = {};
