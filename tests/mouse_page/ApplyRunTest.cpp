@@ -2,6 +2,7 @@
 #include "mouse/page/ApplyRun.h"
 
 #include "device/BridgeState.h"
+#include "device/HidTransport.h"
 #include "support/ProtocolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +254,10 @@ TEST_F(ApplyRunTest, AFailedWriteRenewsNoId)
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.what);
-        mouse.Plug(SimulatedMouse::Link::Wired);
+        if (!mouse.IsPlugged(SimulatedMouse::Link::Wired)) {   // pulled by the case before
+            mouse.Plug(SimulatedMouse::Link::Wired);
+            g_DeviceWriteHandle = mouse.Open(mouse.CommandPath(SimulatedMouse::Link::Wired), GENERIC_WRITE);
+        }
         mouse.SetSyncId(0, 7);
         job.request = ApplyRequest();
         job.request.full = tc.full;
