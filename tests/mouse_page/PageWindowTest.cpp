@@ -247,15 +247,13 @@ TEST(RecordKeyHook, ExtendedKeysAndTheSystemKeyException)
         EXPECT_EQ(RecordedScanCode(c.scan, c.flags, c.message), c.reported) << std::hex << c.scan;
 }
 
-TEST_F(PageWindowTest, TheTipWindowIsMadeWhenFirstNeededAndHidesOnAMouseMoveOrAButtonClick)
+TEST_F(PageWindowTest, TheTipWindowIsMadeHiddenAtStartAndHidesOnAMouseMoveOrAButtonClick)
 {
     OpenPage();
+    CPopTipWnd* made = page.m_tipWnd;
+    ASSERT_NE(made, nullptr) << "the page's start makes it";
     ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click3"));
-    EXPECT_EQ(page.m_tipWnd, nullptr) << "neither the start nor a click makes it";
-
-    CPopTipWnd* made = page.TipWnd();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(page.TipWnd(), made);
+    EXPECT_EQ(page.m_tipWnd, made);
     HWND tip = made->GetHWND();
     EXPECT_EQ(GetWindow(tip, GW_OWNER), host->GetHWND());
     RECT rect{};
