@@ -334,6 +334,9 @@ private:
     void AskApply(int group);
     void PostApply(WPARAM wParam);
     void OpenKeyPopup();
+    // Marks and lights the selected button (and its mark) alone while the
+    // assignment panel is shown; none while it is hidden.
+    void ShowKeySelection();
     // The profile's DPI page and lighting block the controls show.
     MouseAdvSetting& CurrentAdv();
     MouseLedSetting& CurrentLedBlock();

@@ -236,6 +236,32 @@ TEST_F(MacroPageTest, RecordedKeysBecomeStepsWithTheirDelays)
     EXPECT_EQ(Rows(), 4);
 }
 
+// While a recording runs the record button offers to stop it, however the
+// recording ends.
+TEST_F(MacroPageTest, TheRecordButtonSaysStopWhileRecording)
+{
+    struct MacroTexts : IQueryControlText {
+        LanguageTextList list = ReadIniSection(
+            L"MacroUI", (CPaintManagerUI::GetInstancePath() + L"res\\Language\\lan_en.ini").GetData());
+        LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override { return FindLanguageText(list, id, true); }
+        ~MacroTexts() override { CResourceManager::GetInstance()->SetTextQueryInterface(nullptr); }
+    } texts;
+    CResourceManager::GetInstance()->SetTextQueryInterface(&texts);
+    CResourceManager::GetInstance()->ReloadText();
+    UseGroups({Group(L"G", {Macro(L"m", {{kKeyB, 1}})})});
+    SelectMacro(0, 0);
+    CControlUI* button = ui().Find(L"btn_Macro_Record");
+    EXPECT_EQ(button->GetText(), L"Start recording");
+    Click(L"btn_Macro_Record");
+    ASSERT_TRUE(page.IsRecording());
+    EXPECT_EQ(button->GetText(), L"Stop recording");
+    Click(L"btn_Macro_Record");
+    EXPECT_EQ(button->GetText(), L"Start recording");
+    Click(L"btn_Macro_Record");
+    page.ForceStopRecording();  // the device went
+    EXPECT_EQ(button->GetText(), L"Start recording");
+}
+
 // The real step editor, opened by the page and answered from inside its
 // modal loop.
 void CALLBACK PressEnterInEditor(HWND, UINT, UINT_PTR id, DWORD)
