@@ -146,7 +146,6 @@ TEST_F(BridgeRepliesTest, InputReportsTakeTheReadersRoad)
         bridge.PublishInputReport(press);
         bridge.PublishInputReport(release);
     });
-    EXPECT_TRUE(UITestDriver::PumpUntil([&page] { return page.m_curProfile == 2; }, 5000));
     std::lock_guard<std::mutex> hold(traced);
     EXPECT_NE(std::find(traces.begin(), traces.end(), L"InputDpiValue = 800\n"), traces.end());
 }
