@@ -19,17 +19,3 @@ int SelectionAfterDelete(int index, int countBefore)
         return -1;
     return index < countBefore - 1 ? index : countBefore - 2;
 }
-
-bool IsMacroEditingControl(const std::wstring& name)
-{
-    static const wchar_t* const kEditing[] = {
-        L"opt_Macro_CycleUntilRelease", L"opt_Macro_CycleUntilClick", L"opt_Macro_CycleTimes",
-        L"Edit_Macro_Time", L"btn_Macro_Record", L"btn_Macro_InsertKey", L"btn_Macro_Delete",
-        L"opt_Macro_AddMacGroup", L"opt_Macro_AddNewMac",
-    };
-    for (const wchar_t* editing : kEditing)
-        if (name == editing)
-            return true;
-    return false;
-}
-

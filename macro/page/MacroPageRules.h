@@ -14,6 +14,3 @@ std::wstring TrimTypedName(const std::wstring& text);
 // the last; -1 when nothing is left.
 int SelectionAfterDelete(int index, int countBefore);
 
-// The controls of the macro tab that edit the current macro: a press on them
-// does not send a pending change to the device.
-bool IsMacroEditingControl(const std::wstring& name);

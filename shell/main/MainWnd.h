@@ -388,7 +388,7 @@ private:
 
     // The macro tab's rules of the window-system messages (the decisions are
     // the macro page's own).
-    MacroTabPress MacroOnMainLeftButtonDown(CControlUI* control, POINT pt);
+    bool MacroOnMainLeftButtonDown(CControlUI* control, POINT pt);  // true: send the bindings
     bool MacroOnMainLeftButtonUp(CControlUI* control);  // true: swallowed (recording notice)
     void MacroOnMainRightButtonUp(POINT pt);
     void MacroOnInputLanguageChange();                  // only while the macro tab shows

@@ -336,7 +336,7 @@ bool CQENMainWnd::MacroTabShown()
     return tab && tab->GetCurSel() == kMacroTabPage;
 }
 
-MacroTabPress CQENMainWnd::MacroOnMainLeftButtonDown(CControlUI* control, POINT pt)
+bool CQENMainWnd::MacroOnMainLeftButtonDown(CControlUI* control, POINT pt)
 {
     return m_macroPage.OnMainLeftButtonDown(control, pt);
 }

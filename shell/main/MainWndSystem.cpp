@@ -154,7 +154,7 @@ LRESULT CQENMainWnd::OnLButtonDownMsg(WPARAM, LPARAM lParam, bool& handled)
         handled = SwallowsClickWhileRecording(true, control->GetName().GetData());
         return 0;
     }
-    if (ControlSelected(L"btn_Mac") && MacroOnMainLeftButtonDown(control, point).sendToDevice)
+    if (ControlSelected(L"btn_Mac") && MacroOnMainLeftButtonDown(control, point))
         ::SendMessageW(m_hWnd, WM_MacroToDevice, 0, 0);
     if (Visible(m_pm.FindControl(L"ver_mousekeysel")))
         OnAssignmentPanelPress(control, point);
