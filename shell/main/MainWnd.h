@@ -241,7 +241,7 @@ private:
     LRESULT OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnBridgeStatus(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam, bool& handled);
-    LRESULT OnTimer(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnStatusTimer(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnTrayIcon(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnMyMenuClick(WPARAM wParam, LPARAM lParam, bool& handled);
     // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
