@@ -174,6 +174,8 @@ private:
     void OpenStepEditor(const StepView& step, int mode);
     void ApplyEditedStep(int index, const StepView& step);
     void AppendRecordedRow();
+    // The record button's caption: its stop text while a recording runs.
+    void ShowRecordButtonText();
     bool CurrentHasBindings() const;
 
     // Bindings.
