@@ -135,6 +135,8 @@ private:
     void OnItemSelect(TNotifyUI& msg);
     void OnSelectChanged(TNotifyUI& msg);
     void OnKillFocus(TNotifyUI& msg);
+    // The edit `sender` is done with: the inline rename, or the repeat count.
+    void ApplyEdit(const CDuiString& sender);
     void OnStepEditorClosed(TNotifyUI& msg);
     void OnTextChanged(TNotifyUI& msg);
     void OnReturn(TNotifyUI& msg);
