@@ -175,7 +175,7 @@ private:
     void DeleteSelectedStep();
     void OpenStepEditor(const StepView& step, int mode);
     void ApplyEditedStep(int index, const StepView& step);
-    void AppendRecordedRow();
+    void AppendStepRow();
     // The record button's caption: its stop text while a recording runs.
     void ShowRecordButtonText();
     bool CurrentHasBindings() const;
