@@ -81,6 +81,15 @@ struct Run {
         image.keysOnly = 0;
     }
 
+    // The write step of a run: the whole image, or the groups asked for.
+    void WriteSettings(bool full)
+    {
+        if (full)
+            WriteWhole();
+        else
+            Partial();
+    }
+
     void FullWired()
     {
         const ApplyRequest& r = job.request;
@@ -116,7 +125,7 @@ struct Run {
             Partial();   // changes that were asked for meanwhile
             return;
         }
-        WriteWhole();
+        WriteSettings(true);
         if (r.keysOnly)
             Partial();
     }
@@ -189,7 +198,7 @@ ApplyOutcome RunApply(ApplyJob& job, DeviceSettings& image, const std::function<
         else
             run.FullWired();
     } else {
-        run.Partial();
+        run.WriteSettings(false);
     }
     run.RenewIds(changesPending);
     return run.out;
