@@ -77,6 +77,8 @@ LPCTSTR ShellLanguage::QueryControlText(LPCTSTR lpstrId, LPCTSTR)
         if (auto* tab = dynamic_cast<CTabLayoutUI*>(m_pm->FindControl(L"tab_main")))
             macroPage = tab->GetCurSel() == 1;
     }
+    // Always asked as for a mouse, whatever the main window's device type: that
+    // is 0 only while the macro page shows, whose texts are looked up first.
     return QueryLanguageControlText(m_texts, lpstrId, macroPage, m_curDevType);
 }
 
