@@ -409,6 +409,8 @@ private:
     void MacroClearBindingsChanged();
     // The button page has a selected key button.
     bool MouseHasSelectedKey();
+    // The marks and key buttons of the mouse picture show the selected key only.
+    void MouseRestoreKeyHighlight(const CDuiString& name);
     int MouseDpiGearOfSlot(int slot);
     // Stores a bridge read answer into the mouse page (under the exchange lock).
     BridgeAnswerResult MouseStoreBridgeAnswer(const std::wstring& data, int command);

@@ -391,6 +391,11 @@ bool CQENMainWnd::MouseHasSelectedKey()
     return m_mousePage.m_selectedKeyButton != nullptr;
 }
 
+void CQENMainWnd::MouseRestoreKeyHighlight(const CDuiString& name)
+{
+    m_mousePage.RestoreKeyHighlight(name);
+}
+
 int CQENMainWnd::MouseDpiGearOfSlot(int slot)
 {
     const MouseConfig& config = m_mousePage.m_config;
