@@ -189,7 +189,7 @@ TEST_F(MacroTabMessagesTest, RightClickOnAnEmptyTreeOffersTheGroupMenu)
         {false, 0.5, 0.5, 0, 0, true},
         {false, 1.0, 1.0, 1, 1, true},   // the right and bottom edges count
         {false, 1.0, 0.5, 2, 0, false},  // one pixel beyond
-        {true, 0.5, 0.5, 0, 0, false},
+        {true, 0.5, 0.9, 0, 0, false},   // below the one group's row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.withGroup << " " << c.fx << "," << c.fy << " " << c.dx << "," << c.dy);

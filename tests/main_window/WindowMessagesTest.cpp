@@ -1,7 +1,8 @@
 // Messages to the real main window that no other test sends it: moving the
 // window, activation by a click, the pointer over the mouse picture, the data
 // warning, a DPI value from the device, the save request of the device
-// configuration, and the key and lighting maps the readers rebuild.
+// configuration, the sync request, and the key and lighting maps the readers
+// rebuild.
 #include "MainWindowFixture.h"
 
 #include "base/IniFile.h"
@@ -224,6 +225,24 @@ TEST_F(WindowMessagesTest, DeviceConfigSaveRequestWritesBothFiles)
         Settle();
         EXPECT_EQ(std::filesystem::exists(config), wParam == 1);
         EXPECT_EQ(std::filesystem::exists(macros), wParam == 1);
+    }
+}
+
+// The request to bring the device in line (no sender in the program but the
+// macro road): a full run with the ring progress while a device is online;
+// without one the macro page's change stays marked.
+TEST_F(WindowMessagesTest, SyncRequestRunsOnlyWithADevice)
+{
+    OpenWired();
+    for (const int online : {0, 1}) {
+        SCOPED_TRACE(online);
+        wnd->m_deviceOnline = online;
+        wnd->m_applyProgressMode = 0;
+        wnd->m_macroPage.m_bindingsDirty = 1;
+        ::SendMessageW(hwnd, WM_SyncDevice, 0, 0);
+        EXPECT_EQ(wnd->m_applyProgressMode, online);
+        EXPECT_EQ(wnd->m_macroPage.m_bindingsDirty, online ? 0 : 1);
+        ASSERT_TRUE(wnd->m_mousePage.WaitForApplyIdle(20000));
     }
 }
 
