@@ -58,7 +58,7 @@ void MacroPage::ApplyRename(bool closeAfter)
     }
     m_renameNode = nullptr;  // applied once, whatever moves the focus next
     const std::wstring old = edit->GetUserData().GetData();
-    const std::wstring typed = TrimTypedName(edit->GetText().GetData());
+    const std::wstring typed = TrimName(edit->GetText().GetData());
     if (typed.empty()) {
         node->SetItemText(old.c_str());  // a blank name keeps the old one
     } else if (typed != old) {
