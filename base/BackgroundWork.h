@@ -24,8 +24,24 @@
 
 inline constexpr unsigned kBackgroundIdleMs = 1000;
 
-// Queues `job` for the worker (runs it here when no thread can be made). An
-// exception it throws is dropped.
+// A worker with these rules. Jobs that wait long on purpose (the exchanges
+// with the device, with their fixed pauses) have one of their own, so that
+// the shared worker's jobs never wait behind them.
+class SerialWorker {
+public:
+    SerialWorker();
+    SerialWorker(const SerialWorker&) = delete;
+    SerialWorker& operator=(const SerialWorker&) = delete;
+    // Queues `job` (runs it here when no thread can be made). An exception it
+    // throws is dropped.
+    void Post(std::function<void()> job);
+
+private:
+    struct Queue;
+    Queue* m_queue;  // never freed: a worker may still be between two jobs when statics go
+};
+
+// Queues `job` for the shared worker.
 void PostInBackground(std::function<void()> job);
 
 // Queues `job`; its result, or the exception it threw, is in the future.

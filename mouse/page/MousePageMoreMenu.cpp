@@ -91,10 +91,11 @@ void MousePage::ImportConfigFile()
         return;   // the run's copy of the configuration would be replaced under it
     if (!m_helper.ImportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str()))
         return;
-    ReloadDevice();
-    ReopenKeyPanel();
-    RenewAllSyncIds();
-    StartForcedFullRun();
+    ReloadDevice([this] {
+        ReopenKeyPanel();
+        RenewAllSyncIds();
+        StartForcedFullRun();
+    });
 }
 
 void MousePage::ExportConfigFile()
@@ -125,18 +126,19 @@ void MousePage::ResetConfig()
             set.WriteText(L"Set", setting.key, text);
     }
     m_resetDpiPending = 1;
-    ReloadDevice();
-    ReopenKeyPanel();
-    WritePrivateProfileStringW(L"MacUsed", std::to_wstring(profileBefore).c_str(), nullptr,
-                               ConfigFilePath(L"DeviceFeature.ini").c_str());
-    UpdateMacroBindKeys();
-    if (m_macroStore)
-        m_macroStore->RebuildMacroJson();
-    if (m_hwnd)
-        PostMessageW(m_hwnd, WM_MacroBindingsChanged, 1, 0);
-    RenewAllSyncIds();
-    StartForcedFullRun();
-    ReselectOption(L"MouseDPIOption", CurrentAdv().cruseldpi, false);
+    ReloadDevice([this, profileBefore] {
+        ReopenKeyPanel();
+        WritePrivateProfileStringW(L"MacUsed", std::to_wstring(profileBefore).c_str(), nullptr,
+                                   ConfigFilePath(L"DeviceFeature.ini").c_str());
+        UpdateMacroBindKeys();
+        if (m_macroStore)
+            m_macroStore->RebuildMacroJson();
+        if (m_hwnd)
+            PostMessageW(m_hwnd, WM_MacroBindingsChanged, 1, 0);
+        RenewAllSyncIds();
+        StartForcedFullRun();
+        ReselectOption(L"MouseDPIOption", CurrentAdv().cruseldpi, false);
+    });
 }
 
 void MousePage::ReopenKeyPanel()
