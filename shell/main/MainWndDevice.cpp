@@ -155,14 +155,7 @@ LRESULT CQENMainWnd::OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool&)
     if (MouseBusy() && !MouseDeviceLoading())
         return 0;  // an apply run or the page's own refresh holds the device
     ++m_statusReadsAsked;
-    const WPARAM request = (wParam != 0 ? 1 : 0) | (lParam == 1 ? 2 : 0);
-    if (g_DeviceWriteHandle == nullptr && g_BridgeConnected == 0) {
-        // No device to ask: the read fails without an exchange, so its
-        // answer is taken at once (the connection shows on the first screen).
-        bool handled = true;
-        return OnDeviceStatusRead(request, PackDeviceStatus(DeviceStatus()), handled);
-    }
-    PostDeviceStatusRead(m_hWnd, WM_DeviceStatusRead, request);
+    PostDeviceStatusRead(m_hWnd, WM_DeviceStatusRead, (wParam != 0 ? 1 : 0) | (lParam == 1 ? 2 : 0));
     return 0;
 }
 

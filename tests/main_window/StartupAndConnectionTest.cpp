@@ -103,12 +103,13 @@ TEST_F(MainWindowTest, BoxesWaitForTheFirstPaint)
         ::DispatchMessageW(&msg);
     ASSERT_TRUE(wnd->WindowInitRun());
     EXPECT_EQ(wnd->m_bleLibRegistered, 0);
-    EXPECT_TRUE(Visible(L"tranWnd"));  // the mask is part of the first screen
     EXPECT_EQ(HeldBox(), nullptr);
     EXPECT_EQ(wnd->m_popPush, nullptr);
     EXPECT_NE(::GetUpdateRect(hwnd, nullptr, FALSE), 0);  // not painted yet
 
     ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->WindowInitDone(); }));
+    WaitForDeviceAnswers();  // the connection state comes with the status answer, after the paint
+    EXPECT_TRUE(Visible(L"tranWnd"));
     ASSERT_NE(HeldBox(), nullptr);
     EXPECT_EQ(HeldBox()->m_quitOnConfirm, 0);
     EXPECT_EQ(HeldBox()->m_kind, 1);
