@@ -311,7 +311,8 @@ int Run(int runs, int idleSeconds)
 
     std::printf("Idle, simulated wired mouse connected, window shown, %d s:\n", idleSeconds);
     const fs::path wakeupFile = folder / L"wakeups.txt";
-    Child idle = Start(host, L"--simulated wired --count-wakeups \"" + wakeupFile.wstring() + L"\"");
+    // The host splits its arguments at blanks: the scratch folder has none.
+    Child idle = Start(host, L"--simulated wired --count-wakeups " + wakeupFile.wstring());
     HWND hwnd = idle ? WaitForPaintedWindow(idle, kProgramClass) : nullptr;
     if (!hwnd) {
         std::printf("  the simulated host showed no window\n");
