@@ -72,8 +72,13 @@ void SerialWorker::Post(std::function<void()> job)
     queue.wake.notify_one();
 }
 
-void PostInBackground(std::function<void()> job)
+SerialWorker& SharedWorker()
 {
     static SerialWorker* shared = new SerialWorker;  // never destroyed, as its queue
-    shared->Post(std::move(job));
+    return *shared;
+}
+
+void PostInBackground(std::function<void()> job)
+{
+    SharedWorker().Post(std::move(job));
 }

@@ -44,13 +44,24 @@ private:
 // Queues `job` for the shared worker.
 void PostInBackground(std::function<void()> job);
 
-// Queues `job`; its result, or the exception it threw, is in the future.
+// Queues `job` for `worker`; its result, or the exception it threw, is in
+// the future.
 template <class F>
-auto RunInBackground(F job) -> std::future<std::invoke_result_t<F&>>
+auto RunOn(SerialWorker& worker, F job) -> std::future<std::invoke_result_t<F&>>
 {
     using Result = std::invoke_result_t<F&>;
     auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
     std::future<Result> result = task->get_future();
-    PostInBackground([task] { (*task)(); });
+    worker.Post([task] { (*task)(); });
     return result;
+}
+
+// The shared worker itself.
+SerialWorker& SharedWorker();
+
+// Queues `job` for the shared worker, as RunOn.
+template <class F>
+auto RunInBackground(F job) -> std::future<std::invoke_result_t<F&>>
+{
+    return RunOn(SharedWorker(), std::move(job));
 }

@@ -131,12 +131,14 @@ void CControlUI::SetVisible(bool bVisible) {
 }
 
 // A floating control moves none of its siblings: shown, it is placed in its
-// parent and only its own area is drawn again, instead of the parent's.
+// parent and only its own area is laid out and drawn again, instead of the
+// parent's. Its own content may have changed while it was hidden (a list
+// filled just before it is shown): that is laid out anew with it.
 bool CControlUI::PlaceFloating() {
     if (!m_pParent || !m_pParent->GetInterface(L"Container")) return false;
     if (IsVisible()) {
         PlaceFloatChild(this, m_pParent->GetPos());
-        Invalidate();
+        NeedUpdate();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "base/BackgroundWork.h"
 #include "base/IniFile.h"
 #include "base/StringHelpers.h"
+#include "base/Trace.h"
 #include "device/BridgeState.h"
 #include "device/DeviceStatusRead.h"
 #include "device/InputEvents.h"
@@ -29,6 +30,15 @@ const SensorRow kSensorRows[] = {
     {7, 1, 1, 1, 0, L"2mm", L"3mm"},     {8, 1, 1, 0, 0, nullptr, nullptr},
 };
 const SensorRow kOtherChip = {-1, -1, -1, -1, 0, nullptr, nullptr};
+
+// The worker that writes the configuration's files. Its jobs only write files
+// (they wait for no window and no other job), so the window thread's wait for
+// a save is never longer than the write itself.
+SerialWorker& ConfigFileWorker()
+{
+    static SerialWorker* worker = new SerialWorker;  // never destroyed: a save may outlive the statics
+    return *worker;
+}
 
 } // namespace
 
@@ -243,7 +253,7 @@ void MousePage::SaveConfigInBackground()
     if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
         return;
     // The worker takes the saves in turn, so the last one asked for lands last.
-    m_configSaved = RunInBackground(
+    m_configSaved = RunOn(ConfigFileWorker(),
         [config = m_config, path = std::wstring(m_deviceFolder.GetData()) + L"/Config/MouseConfig.json"] {
             return config.SaveJson(path);
         });
@@ -252,6 +262,12 @@ void MousePage::SaveConfigInBackground()
 
 void MousePage::WaitForConfigSave()
 {
-    if (m_configSaved.valid())
-        m_configSaved.get();
+    if (!m_configSaved.valid())
+        return;
+    try {
+        if (!m_configSaved.get())
+            Trace("the configuration could not be saved\n");
+    } catch (const std::exception& e) {
+        Trace(std::string("the configuration could not be saved: ") + e.what() + "\n");
+    }
 }

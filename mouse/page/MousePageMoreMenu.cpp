@@ -89,6 +89,7 @@ void MousePage::ImportConfigFile()
 {
     if (RunHoldsPage())
         return;   // the run's copy of the configuration would be replaced under it
+    WaitForConfigSave();  // a save still on its way would land over the imported file
     if (!m_helper.ImportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str()))
         return;
     ReloadDevice([this] {
@@ -100,6 +101,7 @@ void MousePage::ImportConfigFile()
 
 void MousePage::ExportConfigFile()
 {
+    WaitForConfigSave();  // the file as last applied
     m_helper.ExportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str());
 }
 
@@ -109,6 +111,7 @@ void MousePage::ResetConfig()
         return;
     // The factory file must be a whole configuration and must replace the
     // current one; otherwise nothing is reset.
+    WaitForConfigSave();
     std::string bytes, why;
     nlohmann::json doc;
     if (!ReadSmallFile(ConfigFilePath(L"ResetMouseConfig.json"), kMaxConfigFileBytes, bytes) ||

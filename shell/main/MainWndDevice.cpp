@@ -170,7 +170,8 @@ LRESULT CQENMainWnd::OnDeviceStatusRead(WPARAM wParam, LPARAM lParam, bool&)
     if (!MouseTryClaimBusy())
         return 0;  // an apply run or a later device load took the device meanwhile
     const bool changed = (wParam & 1) != 0;
-    OnStatusRead(UnpackDeviceStatus(lParam), (wParam & 2) != 0 ? 1 : 0);
+    const DeviceStatus status = UnpackDeviceStatus(lParam);
+    OnStatusRead(status, (wParam & 2) != 0 ? 1 : 0);
 
     bool holding = true;
     if (g_UsbLinkState != m_lastLinkState || changed || MouseAdoptDeviceProfile()) {
@@ -185,6 +186,8 @@ LRESULT CQENMainWnd::OnDeviceStatusRead(WPARAM wParam, LPARAM lParam, bool&)
         m_popPush->SetDpiSliderMax(MouseDpiGearCount());
     if (holding)
         MouseReleaseBusy();
+    if (status.ok && g_UsbLinkState != 0)
+        MouseRetryUnwrittenChanges();
     return 0;
 }
 

@@ -198,6 +198,7 @@ TEST_F(MainWindowTest, WithoutAMouseThePageAndBatteryGo)
     DeviceNotification removal(mouse.InputPath(Link::Wired));
     mouse.Unplug(Link::Wired);
     ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, removal.lParam());
+    WaitForDeviceAnswers();  // the status read that shows the state
     ASSERT_EQ(wnd->m_deviceOnline, 0);
     EXPECT_FALSE(Visible(L"ver_mousepage"));
     EXPECT_FALSE(Visible(L"battery_layout"));
