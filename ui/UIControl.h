@@ -160,6 +160,10 @@ public:
     std::shared_ptr<const bool> GetAliveToken() const { return m_alive; }
 
 protected:
+    // Shown or hidden while floating in a container: placed there, only its
+    // own area drawn again; false when its parent is no container.
+    bool PlaceFloating();
+
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;

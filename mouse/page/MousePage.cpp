@@ -30,7 +30,9 @@ MousePage::MousePage()
 
 MousePage::~MousePage()
 {
+    m_deviceLoads.clear();  // an answer still on its way finds nobody waiting
     WaitForApplyIdle(INFINITE);
+    WaitForConfigSave();
     if (m_runWindow)
         DestroyWindow(m_runWindow);
 }

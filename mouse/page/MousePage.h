@@ -19,6 +19,7 @@
 // MousePageFiles.cpp and MousePageMoreMenu.cpp (export, import, reset).
 #include "base/JsonFileRead.h"
 #include "device/DeviceSettings.h"
+#include "device/DeviceStatusRead.h"
 #include "macro/MacroStore.h"
 #include "mouse/MouseConfig.h"
 #include "mouse/page/ApplyRun.h"
@@ -31,6 +32,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,9 +65,14 @@ public:
     void RefreshPages();
 
     // ---- device load (MousePageDevice.cpp) -----------------------------------
-    // False (and the reload is done when the running apply ends) while a run
-    // holds the page.
-    bool ReloadDevice();
+    // Reads the device's status on the exchange worker, then (on this thread,
+    // when the answer came) the model of its chip, the configuration file and
+    // the pages, and calls `then`. False (and the reload is done when the
+    // running apply ends) while a run holds the page; `then` is called at once
+    // when nothing is loaded.
+    bool ReloadDevice(std::function<void()> then = {});
+    // A device load waits for the device's status.
+    bool DeviceLoading() const { return !m_deviceLoads.empty(); }
     void LoadSensorPowerSettings();
     void ShowSensorOptions();
     void LoadLedModeRows();
@@ -73,6 +82,13 @@ public:
     // Saves MouseConfig.json and the chip's DPI table (exit, hide, navigation);
     // nothing while no device is loaded.
     void SaveConfig();
+    // The same, with MouseConfig.json written whole on the worker that owns
+    // the configuration's files (after each apply run).
+    void SaveConfigInBackground();
+    // Waits for the save handed to the worker last, if any; whoever reads,
+    // replaces or writes MouseConfig.json waits for it first. A failed save
+    // is traced and leaves the file as it was.
+    void WaitForConfigSave();
 
     // ---- page refresh (MousePageRefresh.cpp) ---------------------------------
     void RefreshKeyTexts();
@@ -384,4 +400,12 @@ private:
     HWND m_runWindow = nullptr;
     bool m_reloadDeferred = false;
     int m_selfUpdating = 0;
+
+    // device loads waiting for the status, each with what follows it (MousePageDevice.cpp)
+    std::deque<std::function<void()>> m_deviceLoads;
+    std::future<bool> m_configSaved;  // the last save of MouseConfig.json handed to the worker
+    // The exchange worker's answer on the page's own message-only window.
+    static constexpr UINT kDeviceStatusAnswer = WM_APP + 3;
+    void OnDeviceStatus(const DeviceStatus& status);
+    void FinishDeviceLoad(bool bridge, const DeviceStatus& status);
 };

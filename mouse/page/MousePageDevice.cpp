@@ -3,11 +3,12 @@
 // mode list and the chip's DPI table.
 #include "mouse/page/MousePage.h"
 
+#include "base/BackgroundWork.h"
 #include "base/IniFile.h"
 #include "base/StringHelpers.h"
+#include "base/Trace.h"
 #include "device/BridgeState.h"
-#include "device/DeviceCommands.h"
-#include "device/HidMailbox.h"
+#include "device/DeviceStatusRead.h"
 #include "device/InputEvents.h"
 
 #include <algorithm>
@@ -30,38 +31,83 @@ const SensorRow kSensorRows[] = {
 };
 const SensorRow kOtherChip = {-1, -1, -1, -1, 0, nullptr, nullptr};
 
+// The worker that writes the configuration's files. Its jobs only write files
+// (they wait for no window and no other job), so the window thread's wait for
+// a save is never longer than the write itself.
+SerialWorker& ConfigFileWorker()
+{
+    static SerialWorker* worker = new SerialWorker;  // never destroyed: a save may outlive the statics
+    return *worker;
+}
+
 } // namespace
 
-bool MousePage::ReloadDevice()
+bool MousePage::ReloadDevice(std::function<void()> then)
 {
+    auto done = [&then] {
+        if (then)
+            then();
+    };
     if (m_runActive) {
         m_reloadDeferred = true;   // done when the run ends
+        done();
         return false;
     }
-    if (m_deviceFolder.IsEmpty())
+    if (m_deviceFolder.IsEmpty()) {
+        done();
         return false;  // no device chosen: nothing to read, and no folder to write ids into
+    }
+    if (g_BridgeConnected.load() != 0) {
+        // Through the bridge a read only asks: the answer comes as a bridge report.
+        if (!m_skipStatusRead)
+            DeviceExchangeWorker().Post([] { ReadDeviceStatus(); });
+        m_skipStatusRead = 0;
+        FinishDeviceLoad(true, DeviceStatus());
+        done();
+        return true;
+    }
+    // The model depends on the sensor chip of the status: the rest waits for
+    // the answer, and the page holds the device meanwhile.
+    m_skipStatusRead = 0;
+    m_busy = 1;
+    m_deviceLoads.push_back(std::move(then));
+    if (EnsureRunWindow())
+        PostDeviceStatusRead(m_runWindow, kDeviceStatusAnswer, 0);
+    else
+        OnDeviceStatus(ReadDeviceStatus());
+    return true;
+}
+
+void MousePage::OnDeviceStatus(const DeviceStatus& status)
+{
+    if (m_deviceLoads.empty())
+        return;  // nobody asked
+    std::function<void()> then = std::move(m_deviceLoads.front());
+    m_deviceLoads.pop_front();
+    FinishDeviceLoad(false, status);
+    if (m_deviceLoads.empty())
+        m_busy = 0;
+    if (then)
+        then();
+    if (!DeviceLoading() && !m_runActive && !m_pending.Empty())
+        LaunchOrQueue(ApplyRequest());  // changes asked for meanwhile
+}
+
+void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
+{
     BusyScope busy(*this);
     const std::wstring folder = m_deviceFolder.GetData();
-    if (g_BridgeConnected.load() == 0) {
-        HidExchangeGuard exchange(HidExchangeLock());
-        g_HidMailbox.command = kCmdStatus;
-        const bool ok = MailboxRead() != 0;
-        g_UsbLinkState = ok ? g_HidMailbox.statusLinkState : 0;
-        const int chip = ok ? g_HidMailbox.statusChip : 0;
+    if (!bridge) {
+        g_UsbLinkState = status.ok ? status.linkState : 0;
+        const int chip = status.ok ? status.chip : 0;
         m_chipChanged = chip != m_lastChip;
         m_lastChip = chip;
         m_config.chip = chip;
         m_config.ReadDeviceFeature(folder);
-    } else {
-        if (!m_skipStatusRead) {
-            HidExchangeGuard exchange(HidExchangeLock());
-            g_HidMailbox.command = kCmdStatus;
-            MailboxRead();
-        }
-        m_skipStatusRead = 0;
     }
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;
+    WaitForConfigSave();  // the file as last saved
     m_config.LoadJson(folder);
     RefreshPages();
 
@@ -73,7 +119,6 @@ bool MousePage::ReloadDevice()
             feature.WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(n), m_config.profileSyncIds[n]);
         }
     }
-    return true;
 }
 
 void MousePage::LoadSensorPowerSettings()
@@ -198,6 +243,31 @@ void MousePage::SaveConfig()
 {
     if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
         return;
+    WaitForConfigSave();  // an earlier save must not land after this one
     m_config.SaveJson(std::wstring(m_deviceFolder.GetData()) + L"/Config/MouseConfig.json");
     SaveChipResetDpi();
+}
+
+void MousePage::SaveConfigInBackground()
+{
+    if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
+        return;
+    // The worker takes the saves in turn, so the last one asked for lands last.
+    m_configSaved = RunOn(ConfigFileWorker(),
+        [config = m_config, path = std::wstring(m_deviceFolder.GetData()) + L"/Config/MouseConfig.json"] {
+            return config.SaveJson(path);
+        });
+    SaveChipResetDpi();
+}
+
+void MousePage::WaitForConfigSave()
+{
+    if (!m_configSaved.valid())
+        return;
+    try {
+        if (!m_configSaved.get())
+            Trace("the configuration could not be saved\n");
+    } catch (const std::exception& e) {
+        Trace(std::string("the configuration could not be saved: ") + e.what() + "\n");
+    }
 }

@@ -89,16 +89,19 @@ void MousePage::ImportConfigFile()
 {
     if (RunHoldsPage())
         return;   // the run's copy of the configuration would be replaced under it
+    WaitForConfigSave();  // a save still on its way would land over the imported file
     if (!m_helper.ImportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str()))
         return;
-    ReloadDevice();
-    ReopenKeyPanel();
-    RenewAllSyncIds();
-    StartForcedFullRun();
+    ReloadDevice([this] {
+        ReopenKeyPanel();
+        RenewAllSyncIds();
+        StartForcedFullRun();
+    });
 }
 
 void MousePage::ExportConfigFile()
 {
+    WaitForConfigSave();  // the file as last applied
     m_helper.ExportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str());
 }
 
@@ -108,6 +111,7 @@ void MousePage::ResetConfig()
         return;
     // The factory file must be a whole configuration and must replace the
     // current one; otherwise nothing is reset.
+    WaitForConfigSave();
     std::string bytes, why;
     nlohmann::json doc;
     if (!ReadSmallFile(ConfigFilePath(L"ResetMouseConfig.json"), kMaxConfigFileBytes, bytes) ||
@@ -125,18 +129,19 @@ void MousePage::ResetConfig()
             set.WriteText(L"Set", setting.key, text);
     }
     m_resetDpiPending = 1;
-    ReloadDevice();
-    ReopenKeyPanel();
-    WritePrivateProfileStringW(L"MacUsed", std::to_wstring(profileBefore).c_str(), nullptr,
-                               ConfigFilePath(L"DeviceFeature.ini").c_str());
-    UpdateMacroBindKeys();
-    if (m_macroStore)
-        m_macroStore->RebuildMacroJson();
-    if (m_hwnd)
-        PostMessageW(m_hwnd, WM_MacroBindingsChanged, 1, 0);
-    RenewAllSyncIds();
-    StartForcedFullRun();
-    ReselectOption(L"MouseDPIOption", CurrentAdv().cruseldpi, false);
+    ReloadDevice([this, profileBefore] {
+        ReopenKeyPanel();
+        WritePrivateProfileStringW(L"MacUsed", std::to_wstring(profileBefore).c_str(), nullptr,
+                                   ConfigFilePath(L"DeviceFeature.ini").c_str());
+        UpdateMacroBindKeys();
+        if (m_macroStore)
+            m_macroStore->RebuildMacroJson();
+        if (m_hwnd)
+            PostMessageW(m_hwnd, WM_MacroBindingsChanged, 1, 0);
+        RenewAllSyncIds();
+        StartForcedFullRun();
+        ReselectOption(L"MouseDPIOption", CurrentAdv().cruseldpi, false);
+    });
 }
 
 void MousePage::ReopenKeyPanel()
