@@ -24,6 +24,7 @@ constexpr const wchar_t* kSkinLayouts[] = {
 // state: the layouts' own defaults must not replace it.
 constexpr const wchar_t* kStateControls[] = {
     L"in_charge", L"tranWnd", L"tranWnd_setting", L"btn_Mac", L"btn_Null", L"ver_mousepage", L"mainwnd_red_point",
+    L"ver_mousehid", L"ver_mousekeysel",
 };
 
 // What the status bar and the state controls show, kept over the re-parse.
