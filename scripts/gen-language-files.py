@@ -166,6 +166,17 @@ PTBR_OVERRIDES.update({
 })
 IDS["Mouse"] += [(_draw.function_text_id(code), _LISTED[code][1] if code in _LISTED else _UNLISTED[code])
                  for code in sorted(set(_LISTED) | set(_UNLISTED))]
+# The macro store's notices of a damaged, repaired or unsaved macro file and
+# of what it refuses.
+IDS["Macro"] += [
+    ("MacroFileDamaged", "The macro file could not be read. It was kept as macroConfig.json.bad and the macros start empty."),
+    ("MacroFileRepaired", "Damaged macros in the macro file were left out. The file as it was is kept as macroConfig.json.bad."),
+    ("MacroSaveErr", "The macro file could not be saved."),
+    ("MacroExportErr", "The macro group could not be exported."),
+    ("MacroResetErr", "The macro file could not be backed up; nothing was reset."),
+    ("MacroLocked", "Steps cannot be added: the imported legacy macros are locked."),
+    ("RecordHookErr", "Recording could not start: the keyboard cannot be watched."),
+]
 SECTION_ORDER = ["WindowName", "FontName", "OthersUI", "MouseUI", "MacroUI", "MacroPopUI", "Mouse", "Macro",
                  "PadUI", "PublicLedUI", "KeyboardUI", "Controls"]
 PHRASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "language-phrases.txt")
