@@ -105,8 +105,8 @@ protected:
             check.Walk(close->m_pm);
             DestroyWindow(close->GetHWND());
         }
-        auto* setting = new Setting();
-        if (Setting::Make(setting, hwnd)) {
+        auto* setting = new ::Setting();
+        if (::Setting::Make(setting, hwnd)) {
             UITestDriver ui(setting->m_pm);
             for (const wchar_t* tab : {L"opt_routine", L"opt_more", L"opt_about"}) {
                 ui.Click(tab);
