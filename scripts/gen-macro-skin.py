@@ -42,7 +42,7 @@ TAB_MAC = """<?xml version="1.0" encoding="utf-8"?>
         <Label name="lab_Macro_Steps" resourcetext="true" text="Macro_Steps" """ + CAPTION + """ />
         <List name="list_Macro_KeyDisplay" vscrollbar="true" itemhotbkcolor="{border}" itemselectedbkcolor="{window}" bordercolor="{border}" bordersize="1" />
         <HorizontalLayout height="32" childpadding="8">
-            <CheckBox name="btn_Macro_Record" width="150" height="32" resourcetext="true" text="Macro_Record" align="center" textpadding="0,0,0,0" normalimage="file='Common/btn_normal.png' corner='6,6,6,6'" hotimage="file='Common/btn_hot.png' corner='6,6,6,6'" selectedimage="file='Common/btn_pushed.png' corner='6,6,6,6'" disabledimage="file='Common/btn_disabled.png' corner='6,6,6,6'" />
+            <CheckBox name="btn_Macro_Record" width="176" height="32" resourcetext="true" text="Macro_Record" align="center" textpadding="0,0,0,0" normalimage="file='Common/btn_normal.png' corner='6,6,6,6'" hotimage="file='Common/btn_hot.png' corner='6,6,6,6'" selectedimage="file='Common/btn_pushed.png' corner='6,6,6,6'" disabledimage="file='Common/btn_disabled.png' corner='6,6,6,6'" />
             <Control />
             <Button name="btn_Macro_InsertKey" width="100" resourcetext="true" text="Macro_Insert" />
             <Button name="btn_Macro_Delete" width="100" resourcetext="true" text="Macro_Delete" />
