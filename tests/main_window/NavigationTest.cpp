@@ -39,6 +39,17 @@ std::vector<uint32_t> Pixels(CPaintManagerUI& pm)
     return pixels;
 }
 
+// Holds every animated image of the tree at its first frame, so that two
+// pictures of a page do not differ by the moment they were taken.
+void StopAnimations(CControlUI* c)
+{
+    if (auto* gif = static_cast<CGifAnimUI*>(c->GetInterface(L"GifAnim")))
+        gif->StopGif();
+    if (auto* items = static_cast<IContainerUI*>(c->GetInterface(L"IContainer")))
+        for (int i = 0; i < items->GetCount(); ++i)
+            StopAnimations(items->GetItemAt(i));
+}
+
 // Empty when the pictures are equal, else how many pixels differ and where.
 std::string PixelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width)
 {
@@ -158,6 +169,7 @@ TEST_F(NavigationTest, RunTimeSkinChangeLooksLikeAStartInThatSkin)
         for (const wchar_t* page : pages) {
             EXPECT_TRUE(driver->Click(page));
             Settle();
+            StopAnimations(wnd->m_pm.GetRoot());
             shots.push_back(Pixels(wnd->m_pm));
         }
         return shots;
