@@ -160,14 +160,18 @@ TEST_F(NavigationTest, RunTimeSkinChangeLooksLikeAStartInThatSkin)
     const wchar_t* const pages[] = {L"opt_MouseTab_Key", L"opt_MouseTab_Adv", L"opt_MouseTab_Light", L"btn_Mac",
                                     L"btn_Null", L"btn_MouseKey_Click1"};
     // A button's panel opened and left for another tab, as a user does.
+    auto click = [&](const wchar_t* name) {
+        EXPECT_TRUE(harness.Input().Click(UserInput::At(wnd->m_pm, name)))
+            << std::string(name, name + wcslen(name));
+    };
     auto visitPanel = [&] {
-        EXPECT_TRUE(driver->Click(L"btn_MouseKey_Click1"));
-        EXPECT_TRUE(driver->Click(L"opt_MouseTab_Adv"));
+        click(L"btn_MouseKey_Click1");
+        click(L"opt_MouseTab_Adv");
     };
     auto photograph = [&] {
         std::vector<std::vector<uint32_t>> shots;
         for (const wchar_t* page : pages) {
-            EXPECT_TRUE(driver->Click(page));
+            click(page);
             Settle();
             StopAnimations(wnd->m_pm.GetRoot());
             shots.push_back(Pixels(wnd->m_pm));
@@ -176,7 +180,7 @@ TEST_F(NavigationTest, RunTimeSkinChangeLooksLikeAStartInThatSkin)
     };
     Open();
     visitPanel();
-    Click(L"ChangeSkin");
+    click(L"ChangeSkin");
     Settle();
     ASSERT_EQ(g_ResPath, L"./res/skin/light");
     const auto changed = photograph();
@@ -192,16 +196,18 @@ TEST_F(NavigationTest, RunTimeSkinChangeLooksLikeAStartInThatSkin)
 }
 
 // The title bar's buttons tell what they do in the user's language when the
-// pointer rests on them.
+// pointer rests on them (with a mouse connected: without one the window lies
+// under its mask and the connection box).
 TEST_F(NavigationTest, TitleBarTooltipsAreTheLanguagesTexts)
 {
+    mouse.Plug(Link::Wired, WiredDesc());
     SetSetting(L"Set", L"Language", L"4");  // German
     Open();
     auto tooltipOf = [this](const wchar_t* name) -> std::wstring {
         const RECT r = Control(name)->GetPos();
-        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        SendMessageW(hwnd, WM_MOUSEMOVE, 0, at);
-        SendMessageW(hwnd, WM_MOUSEHOVER, 0, at);
+        EXPECT_TRUE(harness.Input().Move(UserInput::At(wnd->m_pm, name)));
+        // What the system sends once the pointer has rested for the hover time.
+        SendMessageW(hwnd, WM_MOUSEHOVER, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         struct Search {
             HWND owner, tip;
         } search = {hwnd, nullptr};
