@@ -48,6 +48,11 @@ void CControlUI::SetText(LPCTSTR pstrText) {
     Invalidate();
 }
 
+CDuiString CControlUI::GetToolTip() const {
+    if (!m_bResourceText || m_sToolTip.IsEmpty()) return m_sToolTip;
+    return CResourceManager::GetInstance()->GetText(m_sToolTip, GetClass());
+}
+
 void CControlUI::SetResourceText(bool bResource) {
     m_bResourceText = bResource;
     if (bResource && !m_sText.IsEmpty()) CResourceManager::GetInstance()->GetText(m_sText, GetClass());

@@ -85,7 +85,8 @@ public:
     virtual SIZE EstimateSize(SIZE szAvailable);
 
     // Tooltip, user data, tag, virtual window.
-    virtual CDuiString GetToolTip() const { return m_sToolTip; }
+    /// With resourcetext the tooltip is a text id, like the text.
+    virtual CDuiString GetToolTip() const;
     virtual void SetToolTip(LPCTSTR pstrText) { m_sToolTip = pstrText; }
     virtual const CDuiString& GetUserData() const { return m_sUserData; }
     virtual void SetUserData(LPCTSTR pstrText) { m_sUserData = pstrText; }

@@ -91,6 +91,7 @@ void MousePage::ApplyLanguageTexts()
                 *target.text = pair.text.c_str();
     m_helper.okText = m_textOk;
     m_helper.cancelText = m_textCancel;
+    RefreshKeyTexts();  // the functions' names are the language's too
 }
 
 std::vector<CDuiString> MousePage::ApplyPositionLayouts(const CDuiString& deviceFolder)
