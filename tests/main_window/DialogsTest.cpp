@@ -325,9 +325,8 @@ bool Above(HWND upper, HWND lower)
 }
 
 // After a language and a skin change the settings window still closes by its
-// own button. Off: under the shared test desktop the click did not close it;
-// not yet found whether the fault is the window's or the test's.
-TEST_F(DialogsTest, DISABLED_SettingWindowClosesByItsButtonAfterTheChanges)
+// own button.
+TEST_F(DialogsTest, SettingWindowClosesByItsButtonAfterTheChanges)
 {
     mouse.Plug(SimulatedMouse::Link::Wired, WiredDesc());
     Open();
