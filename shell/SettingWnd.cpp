@@ -1,6 +1,7 @@
 #include "shell/SettingWnd.h"
 
 #include "shell/AutoStart.h"
+#include "shell/MsgWnd.h"
 #include "shell/SettingRules.h"
 #include "shell/SettingsFile.h"
 #include "base/WindowMessages.h"
@@ -200,9 +201,20 @@ void Setting::SelectOption(LPCTSTR name, bool selected)
         option->Selected(selected);
 }
 
-void Setting::WriteSetting(const wchar_t* key, int value) const
+void Setting::WriteSetting(const wchar_t* key, int value)
 {
-    SettingsFile(m_setIniPath).WriteInt(L"Set", key, value);
+    const bool written = SettingsFile(m_setIniPath).WriteInt(L"Set", key, value);
+    if (!written && !m_saveFailing)
+        ShowMsgBox(m_hWnd, Text(L"Msg_Title", L"Notice").c_str(),
+                   Text(L"Set_SaveErr", L"The settings could not be saved.").c_str(), nullptr,
+                   Text(L"Msg_OK", L"OK").c_str());
+    m_saveFailing = !written;
+}
+
+std::wstring Setting::Text(const wchar_t* id, const wchar_t* fallback) const
+{
+    const wchar_t* text = FindLanguageText(m_texts, id, true);
+    return text && *text ? text : fallback;
 }
 
 // Puts the window at the top of the z-order and releases it again.

@@ -113,7 +113,10 @@ private:
     CControlUI* Find(LPCTSTR name) const { return m_pm.FindControl(name); }
     COptionUI* FindOption(LPCTSTR name) const;
     void SelectOption(LPCTSTR name, bool selected);
-    void WriteSetting(const wchar_t* key, int value) const;
+    // Writes a key of [Set]; a write that fails tells the user, once until a
+    // write succeeds again.
+    void WriteSetting(const wchar_t* key, int value);
+    std::wstring Text(const wchar_t* id, const wchar_t* fallback) const;
     void RaiseAndRelease();
     bool PageBusy() const;
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
@@ -121,4 +124,5 @@ private:
 
     IQueryControlText* m_previousTextQuery = nullptr;
     bool m_closedTold = false;
+    bool m_saveFailing = false;
 };

@@ -68,10 +68,13 @@ public:
     void ShowSensorOptions();
     void LoadLedModeRows();
     void RefreshLedModeList();
-    void SaveChipResetDpi();
+    bool SaveChipResetDpi();
     void LoadChipResetDpi(const std::wstring& prefix);
     // Saves MouseConfig.json and the chip's DPI table (exit, hide, navigation);
-    // nothing while no device is loaded.
+    // nothing while no device is loaded. A save that fails tells the user
+    // (once until a save succeeds) and keeps the configuration pending: the
+    // next save writes it, and a reload of the same device keeps it instead
+    // of the older file.
     void SaveConfig();
 
     // ---- page refresh (MousePageRefresh.cpp) ---------------------------------
@@ -180,6 +183,8 @@ public:
     CDuiString m_deviceFolder;
     CDuiString m_deviceName;
     CDuiString m_setIniPath;
+    std::wstring m_unsavedConfigFolder;  // the device folder whose configuration failed to save
+    bool m_setWriteFailing = false;
     // Language texts by key.
     CDuiString m_textJsonWarn, m_textTip, m_textOnlyOneKey, m_textOk, m_textCancel, m_textNoDevice;
     CDuiString m_textWireLess[4];   // "WireLessUnconnectTip", ...1, ...2, ...3
@@ -306,7 +311,9 @@ private:
     void OnSleepSlider(CControlUI* slider);
     void OnSleepEditCommit(CControlUI* edit);
     int ClampToSleepRange(int value) const;
-    void WriteSetNumber(const wchar_t* key, int value) const;
+    void WriteSetNumber(const wchar_t* key, int value);
+    // Tells the user that a [Set] write failed, once until one succeeds.
+    void NoteSetWrite(bool written);
 
     // colours (MousePageColours.cpp)
     void OpenColourPicker(CControlUI* button);

@@ -62,7 +62,12 @@ bool MousePage::ReloadDevice()
     }
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;
-    m_config.LoadJson(folder);
+    // A configuration whose save failed is saved now; while it still cannot
+    // be, the page keeps it rather than the older file.
+    if (m_unsavedConfigFolder == folder)
+        SaveConfig();
+    if (m_unsavedConfigFolder != folder)
+        m_config.LoadJson(folder);
     RefreshPages();
 
     if (std::all_of(std::begin(m_config.profileSyncIds), std::end(m_config.profileSyncIds),
@@ -167,18 +172,20 @@ void MousePage::RefreshLedModeList()
         combo->NeedUpdate();
 }
 
-void MousePage::SaveChipResetDpi()
+bool MousePage::SaveChipResetDpi()
 {
     if (m_deviceFolder.IsEmpty())
-        return;
+        return true;
     const IniFile feature(FeatureIniPath());
+    bool written = true;
     const std::wstring section = L"ChipReset" + std::to_wstring(m_config.chip);
     for (int n = 0; n < kProfileCount; ++n) {
         std::wstring row;
         for (size_t k = 0; k < m_config.adv[n].slots.size() && k < kDpiSlotCount; ++k)
             row += (k ? L"," : L"") + GearText(m_config.feature, m_config.adv[n].slots[k].gearIndex);
-        feature.WriteText(section, L"profile" + std::to_wstring(n), row);
+        written = feature.WriteText(section, L"profile" + std::to_wstring(n), row) && written;
     }
+    return written;
 }
 
 void MousePage::LoadChipResetDpi(const std::wstring& prefix)
@@ -198,6 +205,9 @@ void MousePage::SaveConfig()
 {
     if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
         return;
-    m_config.SaveJson(std::wstring(m_deviceFolder.GetData()) + L"/Config/MouseConfig.json");
-    SaveChipResetDpi();
+    const std::wstring folder = m_deviceFolder.GetData();
+    const bool saved = m_config.SaveJson(folder + L"/Config/MouseConfig.json") && SaveChipResetDpi();
+    if (!saved && m_unsavedConfigFolder.empty())
+        m_helper.ShowError(m_hwnd, m_helper.configSaveErrText);
+    m_unsavedConfigFolder = saved ? std::wstring() : folder;
 }

@@ -118,17 +118,18 @@ void MousePage::ResetConfig()
     }
     const int profileBefore = m_curProfile;   // the profile whose macro use is forgotten
     const IniFile set(m_setIniPath.GetData());
+    bool written = true;
     for (const ResetSetting& setting : kResetSettings) {
         const std::wstring text = set.Text(L"Reset", setting.key);
         m_config.power.*setting.field = LeadingInt(text);
         if (setting.toSet)
-            set.WriteText(L"Set", setting.key, text);
+            written = set.WriteText(L"Set", setting.key, text) && written;
     }
+    NoteSetWrite(written);
     m_resetDpiPending = 1;
     ReloadDevice();
     ReopenKeyPanel();
-    WritePrivateProfileStringW(L"MacUsed", std::to_wstring(profileBefore).c_str(), nullptr,
-                               ConfigFilePath(L"DeviceFeature.ini").c_str());
+    IniFile(ConfigFilePath(L"DeviceFeature.ini")).DeleteKey(L"MacUsed", std::to_wstring(profileBefore));
     UpdateMacroBindKeys();
     if (m_macroStore)
         m_macroStore->RebuildMacroJson();

@@ -2,6 +2,7 @@
 // files they check before anything is replaced, and the road to the mouse.
 #include "PageWindowFixture.h"
 
+#include "base/FileWrite.h"
 #include "base/IniFile.h"
 #include "device/DeviceCommands.h"
 #include "support/FakeShellEnv.h"
@@ -296,4 +297,30 @@ TEST_F(PageFilesTest, ImportAndResetWaitForNoRun)
         EXPECT_EQ(Read(ConfigFile()), before);
     }
     ASSERT_TRUE(host->Settle());
+}
+
+// A configuration file that cannot be written: the user is told once, the
+// change stays with the page (a reload of the device does not bring back the
+// older file) and the next save writes it.
+TEST_F(PageFilesTest, AFailedSaveIsToldAndTheChangeWaitsForTheNextSave)
+{
+    const std::string before = Read(ConfigFile());
+    ASSERT_EQ(json::parse(before)["mouseconfig"]["mousemain"]["curporfile"], 0);
+    {
+        DiskRoomGuard full(0);
+        ASSERT_TRUE(ui->SelectItem(L"btn_Mouse_SelProfile", 2));
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(Read(ConfigFile()), before);
+        EXPECT_EQ(TakeNotices(), std::vector<std::wstring>{page.m_helper.configSaveErrText.GetData()});
+
+        page.SaveConfig();  // still failing: told once only
+        EXPECT_TRUE(TakeNotices().empty());
+        ASSERT_TRUE(page.ReloadDevice());
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(page.m_config.curporfile, 2) << "the page keeps what it could not save";
+        EXPECT_EQ(Read(ConfigFile()), before);
+    }
+    page.SaveConfig();
+    EXPECT_EQ(json::parse(Read(ConfigFile()))["mouseconfig"]["mousemain"]["curporfile"], 2);
+    EXPECT_TRUE(TakeNotices().empty());
 }
