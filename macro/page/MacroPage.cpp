@@ -83,6 +83,8 @@ void MacroPage::ApplyLanguageTexts()
         m_store.m_errorTitle = text;
     if (const wchar_t* text = FindLanguageText(m_langTexts, L"ImportErr", true))
         m_store.m_importErrText = text;
+    if (const wchar_t* text = FindLanguageText(m_langTexts, L"FactoryErr", true))
+        m_store.m_notices.factoryDamaged = text;
     m_store.m_okText = m_texts.ok;
     m_store.m_cancelText = m_texts.cancel;
     m_store.m_langIndex = m_langIndex;
