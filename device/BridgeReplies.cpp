@@ -19,6 +19,11 @@ int HexDigit(wchar_t c)
     return -1;
 }
 
+// Every answer's data fit the report buffer after the header.
+static_assert(kAnswerDataOffset + kLightingRecordSize <= kBridgeReportCapacity &&
+              kAnswerDataOffset + kDpiColoursSize <= kBridgeReportCapacity &&
+              kAnswerDataOffset + kDpiTableSize <= kBridgeReportCapacity);
+
 // The answer data d0, d1, ... of a read answer.
 struct AnswerData {
     const uint8_t* d;
@@ -92,8 +97,13 @@ Result SensorFlags(const AnswerData& a, BridgeAnswerTarget& t)
     return Done(Outcome::Stored);
 }
 
+// The lift-off distance is one of the two options of its page: 0 or 1.
+constexpr uint8_t kLiftOffOptions = 2;
+
 Result LiftOff(const AnswerData& a, BridgeAnswerTarget& t)
 {
+    if (a.d[0] >= kLiftOffOptions)
+        return Done(Outcome::Refused);
     t.config.power.LODHeight = a.d[0];
     return Done(Outcome::Stored);
 }
@@ -174,8 +184,9 @@ Result EffectHeader(const AnswerData& a, BridgeAnswerTarget& t)
 Result EffectRecord(const AnswerData& a, BridgeAnswerTarget& t)
 {
     const uint8_t frequency = a.d[0], direction = a.d[1], brightnessCode = a.d[2];
-    // Frequency 1..7, one of the four directions, and a brightness of at least 1.
-    if (frequency < 1 || frequency > 7 || direction >= kDirectionOptions || brightnessCode > 5)
+    // Frequency 1..7, one of the four directions, and a brightness code 1..5
+    // (brightness 5..1).
+    if (frequency < 1 || frequency > 7 || direction >= kDirectionOptions || brightnessCode < 1 || brightnessCode > 5)
         return Done(Outcome::Refused);
     if (!ValidProfile(t.curProfile) || t.curLedMode < 0 || t.curLedMode >= kLedModeCount)
         return Done(Outcome::Refused);
@@ -209,25 +220,24 @@ struct AnswerRule {
     int32_t command;
     Selector selector;
     int32_t selection;   // the sub-command or read stage this rule takes
-    size_t dataBytes;    // answer data the rule reads, d0 onwards
     Result (*apply)(const AnswerData&, BridgeAnswerTarget&);
 };
 
 const AnswerRule kAnswerRules[] = {
-    {kCmdStatus, Selector::None, 0, kStatusSize, Status},
-    {kCmdSettings, Selector::SubCommand, kSettingSyncId, kSyncIdTableSize, SyncIds},
-    {kCmdSettings, Selector::SubCommand, kSettingProfile, 1, Profile},
-    {kCmdSettings, Selector::SubCommand, kSettingSleepTime, 2, SleepTime},
-    {kCmdSettings, Selector::SubCommand, kSettingPowerDown, 2, PowerDown},
-    {kCmdSettings, Selector::SubCommand, kSettingSensor, 1, SensorFlags},
-    {kCmdSettings, Selector::SubCommand, kSettingLiftOff, 1, LiftOff},
-    {kCmdKeyBank1, Selector::None, 0, kKeyEncodingSize, KeyEncoding},
-    {kCmdDpiStages, Selector::None, 0, kDpiTableSize, DpiTable},
-    {kCmdDpiColours, Selector::None, 0, kDpiColoursSize, DpiColours},
-    {kCmdLighting, Selector::ReadStage, kEffectHeaderStage, 3, EffectHeader},
-    {kCmdLighting, Selector::ReadStage, kEffectRecordStage, kLightingRecordSize, EffectRecord},
-    {kCmdMisc, Selector::SubCommand, kMiscKeyCount, 1, MiscValue1},
-    {kCmdMisc, Selector::SubCommand, kMiscValue5, 1, MiscValue5},
+    {kCmdStatus, Selector::None, 0, Status},
+    {kCmdSettings, Selector::SubCommand, kSettingSyncId, SyncIds},
+    {kCmdSettings, Selector::SubCommand, kSettingProfile, Profile},
+    {kCmdSettings, Selector::SubCommand, kSettingSleepTime, SleepTime},
+    {kCmdSettings, Selector::SubCommand, kSettingPowerDown, PowerDown},
+    {kCmdSettings, Selector::SubCommand, kSettingSensor, SensorFlags},
+    {kCmdSettings, Selector::SubCommand, kSettingLiftOff, LiftOff},
+    {kCmdKeyBank1, Selector::None, 0, KeyEncoding},
+    {kCmdDpiStages, Selector::None, 0, DpiTable},
+    {kCmdDpiColours, Selector::None, 0, DpiColours},
+    {kCmdLighting, Selector::ReadStage, kEffectHeaderStage, EffectHeader},
+    {kCmdLighting, Selector::ReadStage, kEffectRecordStage, EffectRecord},
+    {kCmdMisc, Selector::SubCommand, kMiscKeyCount, MiscValue1},
+    {kCmdMisc, Selector::SubCommand, kMiscValue5, MiscValue5},
 };
 
 const AnswerRule* FindRule(int32_t command, const HidMailbox& mailbox)
@@ -250,13 +260,13 @@ std::optional<std::vector<uint8_t>> ParseHexText(std::wstring_view text, size_t 
 {
     std::vector<uint8_t> bytes;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && bytes.size() < capacity) {
         if (text[i] == L' ') {
             ++i;
             continue;
         }
         const size_t end = std::min(text.find(L' ', i), text.size());
-        if (end - i != 2 || bytes.size() == capacity)
+        if (end - i != 2)
             return std::nullopt;
         const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
         if (hi < 0 || lo < 0)
@@ -267,25 +277,33 @@ std::optional<std::vector<uint8_t>> ParseHexText(std::wstring_view text, size_t 
     return bytes;
 }
 
-std::optional<std::array<uint8_t, kBridgeReportCapacity>> DecodeBridgeInputReport(std::wstring_view text)
+namespace {
+
+// The report buffer of a text: 64 bytes, those the text does not reach 0.
+std::optional<std::array<uint8_t, kBridgeReportCapacity>> ReportBuffer(std::wstring_view text)
 {
     const auto bytes = ParseHexText(text);
-    if (!bytes || bytes->size() < kBridgeInputReportMinimum)
+    if (!bytes)
         return std::nullopt;
     std::array<uint8_t, kBridgeReportCapacity> report = {};
     std::copy(bytes->begin(), bytes->end(), report.begin());
     return report;
 }
 
+} // namespace
+
+std::optional<std::array<uint8_t, kBridgeReportCapacity>> DecodeBridgeInputReport(std::wstring_view text)
+{
+    return ReportBuffer(text);
+}
+
 BridgeAnswerResult ApplyBridgeReadAnswer(std::wstring_view text, int32_t command, BridgeAnswerTarget& target)
 {
-    const auto bytes = ParseHexText(text);
-    if (!bytes)
+    const auto report = ReportBuffer(text);
+    if (!report)
         return Done(Outcome::Refused);
     const AnswerRule* rule = FindRule(command, target.mailbox);
     if (!rule)
         return Done(Outcome::NoChange);
-    if (bytes->size() < kAnswerDataOffset + rule->dataBytes)
-        return Done(Outcome::Refused);
-    return rule->apply(AnswerData{bytes->data() + kAnswerDataOffset}, target);
+    return rule->apply(AnswerData{report->data() + kAnswerDataOffset}, target);
 }

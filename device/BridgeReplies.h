@@ -4,10 +4,11 @@
 // The bridge sends each report as text, two hexadecimal digits per byte and a
 // blank between bytes.
 //
-// Everything from the bridge is outside input: a text that is not of that
-// form, too long, or too short for the values it must carry is refused as a
-// whole, and every value is range-checked before it reaches the
-// configuration, the page or the mailbox.
+// Everything from the bridge is outside input: a text holding a group that is
+// not two hexadecimal digits is refused as a whole, and every value is
+// range-checked before it reaches the configuration, the page or the mailbox.
+// A report is read into a buffer of 64 bytes: groups beyond it are ignored,
+// and the bytes a short text does not reach stay 0.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,18 +21,17 @@ struct HidMailbox;
 
 // Largest report the bridge carries, in bytes.
 constexpr size_t kBridgeReportCapacity = 64;
-// An input report carries its fields up to the DPI value (bytes 11 and 12).
-constexpr size_t kBridgeInputReportMinimum = 13;
 // The answer data d0, d1, ... of a read answer start at this byte.
 constexpr size_t kAnswerDataOffset = 9;
 
 // The bytes of a report text: groups of two hexadecimal digits (either case)
-// separated by blanks (extra blanks are ignored). Nothing when a group is not
-// two hexadecimal digits or there are more than `capacity` groups.
+// separated by blanks (extra blanks are ignored), at most `capacity` of them:
+// the groups after those are ignored. Nothing when a group read is not two
+// hexadecimal digits.
 std::optional<std::vector<uint8_t>> ParseHexText(std::wstring_view text, size_t capacity = kBridgeReportCapacity);
 
 // An input report, zero-filled to 64 bytes; nothing when the text is
-// malformed or shorter than kBridgeInputReportMinimum bytes.
+// malformed.
 std::optional<std::array<uint8_t, kBridgeReportCapacity>> DecodeBridgeInputReport(std::wstring_view text);
 
 // The status answer (command 1).
@@ -43,7 +43,7 @@ struct BridgeStatusAnswer {
 
 // What a read answer asks of its caller once it has been stored.
 enum class BridgeAnswerOutcome {
-    Refused,        // malformed, too short, or a value out of range: nothing changed
+    Refused,        // malformed, or a value out of range: nothing changed
     NoChange,       // a command whose answer is not kept
     Stored,         // values stored into the target
     Status,         // a status answer: `status` holds it

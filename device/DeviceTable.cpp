@@ -86,6 +86,15 @@ DeviceRecord ReadRecord(const json& element)
     return r;
 }
 
+// A record that must never be opened: no folder, and no ids (an empty id
+// list matches no device).
+void Disarm(DeviceRecord& record)
+{
+    record.DevFolder.clear();
+    record.Vid.clear();
+    record.Pid.clear();
+}
+
 void TraceLine(const std::string& text)
 {
     Trace(text + "\n");
@@ -113,35 +122,35 @@ bool IsPlainFolderName(const std::wstring& name)
     return name.empty() || IsPlainFileName(name, kMaxDeviceFolderLength); // empty: no module folder
 }
 
-bool ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& devices)
+DeviceTableRead ParseDeviceTable(const std::string& jsonText, std::vector<DeviceRecord>& devices)
 {
     json document;
     std::string error;
     if (!ParseJsonGuarded(jsonText, document, error)) {
         TraceLine(error);
-        return false;
+        return DeviceTableRead::Nothing;
     }
     devices.clear();
     if (!document.is_object())
-        return true;
+        return DeviceTableRead::Whole;
     const auto list = document.find("NDevice");
     if (list == document.end() || list->is_null())
-        return true;
+        return DeviceTableRead::Whole;
     try {
         if (!list->is_array())
             throw RecordError("\"NDevice\" is no array");
         for (const json& element : *list) {
             DeviceRecord record = ReadRecord(element);
             if (!IsPlainFolderName(record.DevFolder)) {
-                TraceLine("device record left out: its DevFolder is no plain folder name");
-                continue;
+                TraceLine("device record disarmed: its DevFolder is no plain folder name");
+                Disarm(record);
             }
             devices.push_back(std::move(record));
         }
     } catch (const std::exception& e) {
         TraceLine(e.what());
-        return false;
+        return DeviceTableRead::Partly;
     }
-    return true;
+    return DeviceTableRead::Whole;
 }
 

@@ -111,8 +111,9 @@ std::optional<std::vector<DeviceRecord>> FindDev::ReadDeviceTable(const std::wst
                 continue;
             }
             const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            // A damaged element keeps the records before it.
             std::vector<DeviceRecord> records;
-            if (ParseDeviceTable(text, records))
+            if (ParseDeviceTable(text, records) != DeviceTableRead::Nothing)
                 table = std::move(records);
         }
         CloseZipArchive(zip);

@@ -128,8 +128,9 @@ void DeviceEventQueue::Stop()
 }
 
 void ClassifyInputReport(InputEventHost& host, int32_t deviceIndex, const uint8_t* report, size_t length,
-                         const std::wstring& deviceFolder, bool reportRateEvents)
+                         const std::wstring& deviceFolder, InputReportSource source)
 {
+    const bool reportRateEvents = source == InputReportSource::Reader;
     // A report shorter than the bytes read here reads the missing ones as 0.
     const auto at = [&](size_t i) -> int32_t { return i < length ? report[i] : 0; };
 
@@ -178,7 +179,10 @@ void ClassifyInputReport(InputEventHost& host, int32_t deviceIndex, const uint8_
 
     const int32_t dpi = at(kDpiValueLow) + 256 * at(kDpiValueHigh);
     host.m_reportDpi = dpi;
-    TraceF("%d", dpi);
+    if (source == InputReportSource::Bridge)
+        TraceF("InputDpiValue = %d\n", dpi);
+    else
+        TraceF("%d", dpi);
     if (dpi != 0) {
         const int32_t previous = host.m_prevReportDpi.exchange(dpi);
         if (previous != -1 && previous != dpi)
@@ -215,7 +219,7 @@ DWORD WINAPI HidInputReaderThread(LPVOID readerThreadArgs)
                 SendMessageW(host.EventWindow(), WM_RefreshDeviceStatus, 1, 1);
             }
             if (got > 0 && report[0] == kInputReportId && g_UsbLinkState != 0)
-                ClassifyInputReport(host, index, report.data(), got, folder, true);
+                ClassifyInputReport(host, index, report.data(), got, folder, InputReportSource::Reader);
         }
         Sleep(2);
     }

@@ -113,9 +113,13 @@ struct ReaderThreadArgs {
 DWORD WINAPI HidInputReaderThread(LPVOID readerThreadArgs);
 DWORD WINAPI InputEventDispatcherThread(LPVOID inputEventHost);
 
+// Where an input report came from: a reader thread of an open device, or
+// the bridge (which queues no report-rate events and traces its DPI value as
+// "InputDpiValue = %d").
+enum class InputReportSource { Reader, Bridge };
+
 // Classifies one input report of the device deviceIndex: button releases
-// bound to DPI, profile, lighting or (with reportRateEvents) report-rate
-// functions and DPI value changes become queued events. Bytes past `length`
-// read as 0. Used by the readers and for input reports from the bridge.
+// bound to DPI, profile, lighting or (from a reader) report-rate functions
+// and DPI value changes become queued events. Bytes past `length` read as 0.
 void ClassifyInputReport(InputEventHost& host, int32_t deviceIndex, const uint8_t* report, size_t length,
-                         const std::wstring& deviceFolder, bool reportRateEvents);
+                         const std::wstring& deviceFolder, InputReportSource source);

@@ -84,9 +84,10 @@ int32_t PollingRead(uint8_t command, uint8_t argument, int32_t offset, int32_t l
                     uint8_t* answer)
 {
     HidExchangeGuard exchange(HidExchangeLock());
-    // Without an open device nothing can answer: the rounds and their waits
-    // are for a device that needs time to answer, so there are none.
-    if (g_DeviceWriteHandle == nullptr || g_DeviceWriteHandle == INVALID_HANDLE_VALUE)
+    // Without an open device and without the bridge nothing can answer: the
+    // rounds and their waits are for a device that needs time to answer, so
+    // there are none. Through the bridge the requests go out all the same.
+    if ((g_DeviceWriteHandle == nullptr || g_DeviceWriteHandle == INVALID_HANDLE_VALUE) && !BridgeMode())
         return 0;
     for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
         SendCommand(command, argument, offset, length, nullptr);

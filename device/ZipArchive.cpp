@@ -15,6 +15,9 @@ int32_t g_ZipLastError = 0;
 
 namespace {
 
+// Attributes that keep CREATE_ALWAYS from replacing a file.
+constexpr DWORD kUnreplaceable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
 unzFile Reader(const ZipArchive* archive) { return static_cast<unzFile>(archive->reader); }
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -290,8 +293,14 @@ int32_t ZipArchive::ExtractEntry(int32_t index, const wchar_t* name)
     const std::wstring folderPart = cut == std::wstring::npos ? std::wstring() : cleaned.substr(0, cut + 1);
     CreateFolderPath(root, folderPart.c_str());
     const std::wstring target = std::wstring(root) + cleaned;
-    DWORD attributes = entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                           FILE_ATTRIBUTE_ARCHIVE);
+    // Every start extracts the archive again over the files of the last one:
+    // a read-only, hidden or system file could not be replaced, so the files
+    // are written without those attributes, and a file left with them (by an
+    // earlier version or by hand) loses them first.
+    const DWORD present = GetFileAttributesW(target.c_str());
+    if (present != INVALID_FILE_ATTRIBUTES && (present & kUnreplaceable) && !(present & FILE_ATTRIBUTE_DIRECTORY))
+        SetFileAttributesW(target.c_str(), present & ~kUnreplaceable);
+    const DWORD attributes = entry.attributes & FILE_ATTRIBUTE_ARCHIVE;
     HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -181,7 +181,7 @@ void MacroStore::ReadDatMacros(const std::wstring& path)
     for (int i = 0; i < count; ++i) {
         const std::wstring text = dat.Text(L"Macros", std::to_wstring(i), kImageText + 2);
         if (text.empty())
-            break;  // no more macros than the file holds
+            continue;  // a missing or empty line holds no macro: no more macros than the file holds
         const std::vector<uint8_t> image = DecodeImage(text);
         MacroData block;
         for (size_t u = 0; u < kNameUnits; ++u)

@@ -246,7 +246,10 @@ JsonLimits MacroConfigLimits()
 
 JsonLimits MacroExchangeLimits()
 {
-    return {64u << 20, 12, 1'500'000};
+    // A group may hold every macro the macro file holds, and its exchange
+    // file is the smaller of the two (no bindings, one level less indented):
+    // whatever group the program keeps, it can import its own export of it.
+    return MacroConfigLimits();
 }
 
 JsonLimits MacroListLimits()

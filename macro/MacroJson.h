@@ -51,7 +51,7 @@ std::string MacroFileText(const nlohmann::json& doc);
 // A macro takes about 115 KB and 3 020 values at indent 4 whatever its
 // length, since its arrays always hold 500 entries (1 000 macros: 112 MiB).
 JsonLimits MacroConfigLimits();    // macroConfig.json: 320 MiB, 8 M values (~2 600 macros)
-JsonLimits MacroExchangeLimits();  // *.Macro.Config: 64 MiB, 1.5 M values (one group of ~490 macros)
+JsonLimits MacroExchangeLimits();  // *.Macro.Config: one group as large as the whole macro file
 JsonLimits MacroListLimits();      // ShortCutMac.json, OtherKeyMac.json: 4 MiB, 100 000 values
 
 // Writes text to path whole: a temporary file beside it, then replace; the

@@ -52,7 +52,10 @@ enum class MacroLoadResult {
 };
 
 // Texts of the store's own notices, in English until the page hands in the
-// language's (the four language texts of the import box are members below).
+// language's ([Macro] MacroFileDamaged, MacroFileRepaired, MacroSaveErr,
+// MacroExportErr, MacroResetErr, MacroLocked, RecordHookErr; the caption and
+// the texts of the plain boxes are fixed; the four language texts of the
+// import box are members below).
 struct MacroStoreNotices {
     std::wstring caption = L"提示框";  // caption of the plain boxes
     std::wstring deleteFromEmpty = L" DeleteMacro  !";

@@ -148,6 +148,17 @@ IDS["Mouse"] += [
     ("ExportErr", "The configuration could not be exported."),
     ("ResetErr", "The default configuration could not be restored."),
 ]
+# The macro store's notices of a damaged, repaired or unsaved macro file and
+# of what it refuses.
+IDS["Macro"] += [
+    ("MacroFileDamaged", "The macro file could not be read. It was kept as macroConfig.json.bad and the macros start empty."),
+    ("MacroFileRepaired", "Damaged macros in the macro file were left out. The file as it was is kept as macroConfig.json.bad."),
+    ("MacroSaveErr", "The macro file could not be saved."),
+    ("MacroExportErr", "The macro group could not be exported."),
+    ("MacroResetErr", "The macro file could not be backed up; nothing was reset."),
+    ("MacroLocked", "Steps cannot be added: the imported legacy macros are locked."),
+    ("RecordHookErr", "Recording could not start: the keyboard cannot be watched."),
+]
 # Notices of settings and files that could not be saved, and of a damaged
 # factory macro file.
 IDS["OthersUI"] += [("Set_SaveErr", "The settings could not be saved.")]

@@ -28,7 +28,15 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 }  // namespace
 
-ExtraFonts::ExtraFonts(std::wstring fontFolder) : m_fontFolder(std::move(fontFolder)) {}
+ExtraFonts::ExtraFonts(std::wstring fontFolder)
+    : notifyFontChange(BroadcastFontChange), m_fontFolder(std::move(fontFolder))
+{
+}
+
+ExtraFonts::~ExtraFonts()
+{
+    RemoveAll();
+}
 
 bool ExtraFonts::IsPlainFileName(const std::wstring& name)
 {
@@ -57,6 +65,7 @@ void ExtraFonts::ReadList(const std::wstring& listPath)
 void ExtraFonts::InstallExtraFonts(const std::wstring& listPath)
 {
     ReadList(listPath);
+    bool added = false;
     for (const auto& [name, path] : m_exFonts) {
         if (!IsPlainFileName(name)) {
             Trace(L"font name refused as a file name: " + name);
@@ -75,17 +84,22 @@ void ExtraFonts::InstallExtraFonts(const std::wstring& listPath)
             continue;
         }
         m_tempFonts.emplace(resource, path);
-        BroadcastFontChange();
+        added = true;
     }
+    // One notice for the whole list: every window reloads its fonts on each.
+    if (added && notifyFontChange)
+        notifyFontChange();
 }
 
 void ExtraFonts::RemoveAll()
 {
+    bool removed = false;
     for (const auto& [resource, path] : m_tempFonts) {
-        BOOL removed = RemoveFontResourceW(path.c_str());
+        if (RemoveFontResourceW(path.c_str()))
+            removed = true;
         DeleteFileW(resource.c_str());
-        if (removed)
-            BroadcastFontChange();
     }
     m_tempFonts.clear();
+    if (removed && notifyFontChange)
+        notifyFontChange();
 }

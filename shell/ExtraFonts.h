@@ -1,6 +1,8 @@
 #pragma once
 // The fonts the program ships (res\Language\ExFont.json): registered while the
-// program runs, removed again at exit.
+// program runs, removed again at exit, and at the latest when the object ends
+// (a main window whose creation failed never reaches the exit).
+#include <functional>
 #include <map>
 #include <string>
 
@@ -9,18 +11,26 @@ public:
     // fontFolder holds the font resource files the installation creates
     // (normally "./res/Font/", with its trailing slash).
     explicit ExtraFonts(std::wstring fontFolder = L"./res/Font/");
-    ~ExtraFonts() = default;
+    ~ExtraFonts();
+    ExtraFonts(const ExtraFonts&) = delete;
+    ExtraFonts& operator=(const ExtraFonts&) = delete;
 
-    // Reads the font list and registers every font of it. A missing or damaged
-    // list registers nothing (or what was read before the damage).
+    // Reads the font list and registers every font of it, then tells the
+    // windows once (WM_FONTCHANGE). A missing or damaged list registers
+    // nothing (or what was read before the damage).
     void InstallExtraFonts(const std::wstring& listPath);
-    // Removes every registered font and its resource file.
+    // Removes every registered font and its resource file, then tells the
+    // windows once.
     void RemoveAll();
 
     // Font name -> font path, one entry per distinct name (the first wins).
     const std::map<std::wstring, std::wstring>& Listed() const { return m_exFonts; }
     // Resource file -> font path of the fonts registered now.
     const std::map<std::wstring, std::wstring>& Installed() const { return m_tempFonts; }
+
+    // Tells every top-level window that the fonts changed (a WM_FONTCHANGE
+    // broadcast); a test may count the notices instead.
+    std::function<void()> notifyFontChange;
 
     // A font name becomes a file name inside the font folder: only a plain
     // name is accepted (no folder parts, drive, stream or reserved device name).

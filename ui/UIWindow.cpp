@@ -2,7 +2,38 @@
 
 #include "ui/UIManager.h"
 
+#include <vector>
+
 namespace DuiLib {
+
+namespace {
+
+BOOL CALLBACK CollectOwned(HWND window, LPARAM data) {
+    auto* list = reinterpret_cast<std::vector<HWND>*>(data);
+    if (::GetWindow(window, GW_OWNER) == list->front() && ::IsWindowVisible(window)) list->push_back(window);
+    return TRUE;
+}
+
+// The system keeps a window's owned popups (its dialogs, message boxes, drop
+// lists) above it; after a change of the owner's place in the z-order (made
+// topmost and back, brought to the top) they are put back right above it,
+// in the order they had among themselves.
+void KeepOwnedWindowsAbove(HWND owner) {
+    std::vector<HWND> windows = {owner};  // the owner first, then its popups topmost first
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&windows));
+    for (size_t i = 1; i < windows.size(); ++i) {
+        HWND above = ::GetWindow(owner, GW_HWNDPREV);
+        if (above == windows[i]) continue;
+        // Below a topmost window is the top of the ordinary ones.
+        if (above && (::GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+            !(::GetWindowLongW(windows[i], GWL_EXSTYLE) & WS_EX_TOPMOST))
+            above = nullptr;
+        ::SetWindowPos(windows[i], above ? above : HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+}
+
+}  // namespace
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASSEXW wc = {sizeof wc};
@@ -148,7 +179,10 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
         self->OnFinalMessage(hWnd);
         return r;
     }
-    return self->HandleMessage(uMsg, wParam, lParam);
+    LRESULT r = self->HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_WINDOWPOSCHANGED && !(reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_NOZORDER) && ::IsWindow(hWnd))
+        KeepOwnedWindowsAbove(hWnd);
+    return r;
 }
 
 }  // namespace DuiLib

@@ -79,12 +79,19 @@ void MacroPage::ApplyLanguageTexts()
     for (const auto& [id, field] : fields)
         if (const wchar_t* text = FindLanguageText(m_langTexts, id, true))
             *field = text;
+    const std::pair<const wchar_t*, std::wstring*> notices[] = {
+        {L"MacroFileDamaged", &m_store.m_notices.fileDamaged}, {L"MacroFileRepaired", &m_store.m_notices.fileRepaired},
+        {L"MacroSaveErr", &m_store.m_notices.saveFailed},      {L"MacroExportErr", &m_store.m_notices.exportFailed},
+        {L"MacroResetErr", &m_store.m_notices.resetFailed},    {L"MacroLocked", &m_store.m_notices.locked},
+        {L"RecordHookErr", &m_store.m_notices.hookFailed},     {L"FactoryErr", &m_store.m_notices.factoryDamaged},
+    };
+    for (const auto& [id, field] : notices)
+        if (const wchar_t* text = FindLanguageText(m_langTexts, id, true))
+            *field = text;
     if (const wchar_t* text = FindLanguageText(m_langTexts, L"Error", true))
         m_store.m_errorTitle = text;
     if (const wchar_t* text = FindLanguageText(m_langTexts, L"ImportErr", true))
         m_store.m_importErrText = text;
-    if (const wchar_t* text = FindLanguageText(m_langTexts, L"FactoryErr", true))
-        m_store.m_notices.factoryDamaged = text;
     m_store.m_okText = m_texts.ok;
     m_store.m_cancelText = m_texts.cancel;
     m_store.m_langIndex = m_langIndex;

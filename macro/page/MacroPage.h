@@ -181,6 +181,8 @@ private:
     void ApplyEditedStep(int index, const StepView& step);
     void CheckMacroSize();
     void AppendRecordedRow();
+    // The record button's caption: its stop text while a recording runs.
+    void ShowRecordButtonText();
     bool CurrentHasBindings() const;
 
     // Bindings.

@@ -59,6 +59,7 @@ void MacroPage::ToggleRecording()
     }
     m_recording = true;
     setButton(true);
+    ShowRecordButtonText();
     if (CControlUI* parking = Find<CControlUI>(L"btn_Macro_Temp"))
         m_pm->SetFocus(parking);
 }
@@ -71,8 +72,15 @@ void MacroPage::StopRecording(int fromButton)
     if (!fromButton)
         if (auto* button = Find<CCheckBoxUI>(kRecordButton); button && button->GetCheck())
             button->SetCheck(false, false);
+    ShowRecordButtonText();
     // The list shows what was stored, with the releases the commit added.
     RefreshStepList();
+}
+
+void MacroPage::ShowRecordButtonText()
+{
+    if (CControlUI* button = Find<CControlUI>(kRecordButton))
+        button->SetText(m_recording ? L"Macro_StopRecord" : L"Macro_Record");
 }
 
 void MacroPage::ForceStopRecording()

@@ -1,5 +1,7 @@
 #include "mouse/page/ConfigExchange.h"
 
+#include "base/JsonGuard.h"
+
 #include "mouse/MouseConfig.h"
 
 #include <windows.h>
@@ -78,14 +80,13 @@ bool ReadExchangeName(const json& doc, std::wstring& name)
         return false;
     bool ended = false;
     for (const json& element : *it) {
-        double value = 0;
-        if (element.is_boolean())
-            value = element.get<bool>() ? 1 : 0;
-        else if (element.is_number())
-            value = element.get<double>();
-        else
+        // A number (its fraction cut off) or true / false as 1 / 0; a number
+        // that no int holds is refused like any other element that is no number.
+        const std::optional<int32_t> value =
+            element.is_boolean() ? std::optional<int32_t>(element.get<bool>() ? 1 : 0) : JsonToInt32(element);
+        if (!value)
             return false;
-        const auto unit = static_cast<wchar_t>(static_cast<uint16_t>(static_cast<int64_t>(value) & 0xFFFF));
+        const auto unit = static_cast<wchar_t>(static_cast<uint16_t>(*value & 0xFFFF));
         ended = ended || unit == 0;
         if (!ended)
             name += unit;

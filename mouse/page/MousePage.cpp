@@ -48,6 +48,8 @@ std::vector<CDuiString> MousePage::Init(CPaintManagerUI* pm, HWND hwnd)
     m_pm = pm;
     m_device.shortCutMacros = ReadMacroList(kShortCutMacros, &m_shortCutRead);
     m_device.otherKeyMacros = ReadMacroList(kOtherKeyMacros, &m_otherKeyRead);
+    if (!m_tipWnd && m_hwnd)
+        m_tipWnd = CPopTipWnd::CreateHidden(m_hwnd);
 
     nlohmann::json texts;
     std::string error;
@@ -65,13 +67,6 @@ std::vector<CDuiString> MousePage::Init(CPaintManagerUI* pm, HWND hwnd)
             hid->SetVisible(true);
     EnsureRunWindow();
     return m_layoutNames;
-}
-
-CPopTipWnd* MousePage::TipWnd()
-{
-    if (!m_tipWnd && m_hwnd)
-        m_tipWnd = CPopTipWnd::CreateHidden(m_hwnd);
-    return m_tipWnd;
 }
 
 void MousePage::ApplyLanguageTexts()

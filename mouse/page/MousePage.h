@@ -124,10 +124,6 @@ public:
     void StopKeyRecording();
     // Opens the assignment panel for a key button ("btn_MouseKey_Click<n>").
     void OnKeyButtonClick(CControlUI* button);
-    // The tip window over the page's window: made hidden when first asked
-    // for (not at start, where making it costs the first paint some 20 ms);
-    // null when it cannot be made.
-    CPopTipWnd* TipWnd();
     // The look of the key buttons and marks after the mouse left `name`:
     // the selected button keeps its highlight, the others their plain look.
     void RestoreKeyHighlight(const CDuiString& name);
@@ -156,7 +152,7 @@ public:
     int m_fullApply = 0;
     CMenuWnd* m_moreMenu = nullptr;
     CDuiString m_skinRoot = L"./res_black";
-    CPopTipWnd* m_tipWnd = nullptr;  // made by TipWnd() when first needed
+    CPopTipWnd* m_tipWnd = nullptr;  // made hidden by Init; null when it cannot be made
     int* m_linkType = nullptr;
     int m_onlyOnePage = 0;
     int m_selectingOption = 0;
@@ -345,6 +341,9 @@ private:
     void AskApply(int group);
     void PostApply(WPARAM wParam);
     void OpenKeyPopup();
+    // Marks and lights the selected button (and its mark) alone while the
+    // assignment panel is shown; none while it is hidden.
+    void ShowKeySelection();
     // The profile's DPI page and lighting block the controls show.
     MouseAdvSetting& CurrentAdv();
     MouseLedSetting& CurrentLedBlock();

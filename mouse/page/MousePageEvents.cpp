@@ -144,6 +144,9 @@ void MousePage::OpenKeyPopup()
         m_selectedKeyButton->NeedParentUpdate();
     m_keyPopup.OpenKeyPopup(m_selectedKeyButton, &m_config, m_macroStore, m_pm, m_hwnd, m_textTip, m_textOnlyOneKey,
                             m_textOk, m_textCancel, 0);
+    // The panel unselects the clicked button; it stays marked as the one
+    // being edited.
+    ShowKeySelection();
     if (CControlUI* panel = FindCtl(L"ver_mousekeysel"))
         panel->NeedUpdate();
 }
@@ -162,10 +165,26 @@ void MousePage::OnKeyPopupResult(TNotifyUI& msg)
         if (const auto it = map.find(m_selectedKeyButton->GetName().GetData()); it != map.end())
             m_selectedKeyButton->SetText(it->second.text.c_str());
     }
+    ShowKeySelection();
     AskApply(m_selectedKey == 18 || m_selectedKey == 19 ? kGroupKeysBank1 : kGroupKeys);
 }
 
 void MousePage::RestoreKeyHighlight(const CDuiString& name)
+{
+    ShowKeySelection();
+    // The pointer is still over the pair: its other half stays lit.
+    const std::wstring left = name.GetData();
+    std::wstring partner;
+    if (left.rfind(kMarkPrefix, 0) == 0)
+        partner = kButtonNamePrefix + left.substr(wcslen(kMarkPrefix));
+    else if (left.rfind(kButtonNamePrefix, 0) == 0)
+        partner = kMarkPrefix + left.substr(wcslen(kButtonNamePrefix));
+    if (!partner.empty())
+        if (auto* other = Find<COptionUI>(partner.c_str()); other && other->IsVisible())
+            other->Selected(true, false);
+}
+
+void MousePage::ShowKeySelection()
 {
     CControlUI* panel = FindCtl(L"ver_mousekeysel");
     const bool panelShown = panel && panel->IsVisible();
@@ -205,14 +224,4 @@ void MousePage::RestoreKeyHighlight(const CDuiString& name)
             key->Selected(false, false);
         }
     }
-    // The pointer is still over the pair: its other half stays lit.
-    const std::wstring left = name.GetData();
-    std::wstring partner;
-    if (left.rfind(kMarkPrefix, 0) == 0)
-        partner = kButtonNamePrefix + left.substr(wcslen(kMarkPrefix));
-    else if (left.rfind(kButtonNamePrefix, 0) == 0)
-        partner = kMarkPrefix + left.substr(wcslen(kButtonNamePrefix));
-    if (!partner.empty())
-        if (auto* other = Find<COptionUI>(partner.c_str()); other && other->IsVisible())
-            other->Selected(true, false);
 }

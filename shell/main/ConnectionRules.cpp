@@ -54,7 +54,7 @@ const wchar_t* ConnectionImage(bool bridgeConnected, int linkType, int usbLinkSt
     if (bridgeConnected)
         return L"/Home/bluetooth.png";
     if (linkType == kLinkWired)
-        return L"/Home/UsbConnect.png";
+        return usbLinkState == 0 ? L"/Home/UsbNoConnect.png" : L"/Home/UsbConnect.png";
     if (linkType == kLinkReceiver && usbLinkState == 0)
         return L"/Home/2.4GNoConnect.png";
     if (linkType == kLinkReceiver && usbLinkState == 1)

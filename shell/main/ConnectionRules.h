@@ -34,7 +34,8 @@ struct RefreshOnline {
 };
 RefreshOnline OnlineAtRefresh(int usbLinkState, int linkType, bool wiredOpen, bool receiverOpen);
 
-// Image of "connect_state", relative to the skin folder; null: unchanged.
+// Image of "connect_state", relative to the skin folder; null: unchanged. The
+// wired link without a device (link state 0) shows the unplugged cable.
 const wchar_t* ConnectionImage(bool bridgeConnected, int linkType, int usbLinkState);
 
 // The message box of the offline state.

@@ -43,6 +43,8 @@ CQENMainWnd::~CQENMainWnd()
 {
     if (m_fontsInstalled.valid())
         m_fontsInstalled.wait();  // the worker writes into m_fonts
+    // m_fonts then removes the fonts the constructor installed, should a
+    // window whose creation failed never have reached the exit.
 }
 
 LPCTSTR CQENMainWnd::WindowClassName() const

@@ -336,6 +336,7 @@ private:
     void ShowOfflineState();
     void ShowOnlineState(int apply);
     void ShowConnectionImage();
+    void ShowMousePageIfCurrent();
     void ShowConnectionBox();
     void CreateConnectionBox(int kind, RECT around);
     void CloseHeldBox(bool onlyWhenVisible);

@@ -2,7 +2,7 @@
 // the HID input reports, answers to read requests are stored into the mouse
 // page, and a status answer refreshes the device's model, battery and options.
 // Every value is checked before it is taken (device/BridgeReplies.h); a
-// malformed report changes nothing.
+// report of characters that are no hexadecimal digits changes nothing.
 #include "shell/main/MainWnd.h"
 
 #include "base/Trace.h"
@@ -20,7 +20,7 @@ void CQENMainWnd::OnBridgeInputReport(const std::wstring& data)
     if (!report)
         return;
     const std::wstring folder = L"./res/MouseSkev/" + m_findDev.devices[kWiredRecord].DevFolder;
-    ClassifyInputReport(*this, kWiredRecord, report->data(), report->size(), folder, false);
+    ClassifyInputReport(*this, kWiredRecord, report->data(), report->size(), folder, InputReportSource::Bridge);
 }
 
 void CQENMainWnd::OnBridgeReadReply(const std::wstring& data, int command)

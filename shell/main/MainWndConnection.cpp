@@ -91,6 +91,9 @@ void CQENMainWnd::ShowOfflineState()
     MacroStopRecording();
     for (const wchar_t* name : {L"btn_Mac", L"btn_Null", L"ver_mousepage"})
         SetEnabled(m_pm, name, false);
+    // No labels, values or battery of a device that is not there.
+    for (const wchar_t* name : {L"ver_mousepage", L"battery_layout"})
+        SetVisible(m_pm, name, false);
     if (MouseOnlyOnePage())
         MouseApplyPositionLayouts(MouseDeviceFolder());
     if (m_hidden == 0) {
@@ -110,6 +113,16 @@ void CQENMainWnd::ShowOfflineState()
     m_windowRect.left = m_windowRect.right = 0;
 }
 
+// The mouse page comes back when its tab is the one shown (the tab layout
+// shows one page at a time).
+void CQENMainWnd::ShowMousePageIfCurrent()
+{
+    auto* tab = Find<CTabLayoutUI>(m_pm, L"tab_main");
+    CControlUI* page = m_pm.FindControl(L"ver_mousepage");
+    if (page && (!tab || tab->GetItemAt(tab->GetCurSel()) == page))
+        page->SetVisible(true);
+}
+
 void CQENMainWnd::ShowOnlineState(int apply)
 {
     CloseHeldBox(true);
@@ -120,6 +133,8 @@ void CQENMainWnd::ShowOnlineState(int apply)
     SetEnabled(m_pm, L"btn_Mac", true);
     SetEnabled(m_pm, L"btn_Null", true);
     SetEnabled(m_pm, L"ver_mousepage", true);
+    ShowMousePageIfCurrent();
+    SetVisible(m_pm, L"battery_layout", true);
     auto* mac = Find<COptionUI>(m_pm, L"btn_Mac");
     if (bridge && m_pm.FindControl(L"tab_main")) {
         if (mac && !mac->IsVisible() && mac->IsSelected()) {

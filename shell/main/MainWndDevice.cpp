@@ -87,8 +87,10 @@ void CQENMainWnd::OnDeviceClick(const CDuiString& kind, const CDuiString& folder
         m_curFolder = folder.str();
         MouseSelectDevice(L"./res/MouseSkev/" + m_curFolder, name.str());
         MouseApplyPositionLayouts(g_ResPath + L"/MouseSkev/" + m_curFolder);
-        if (CControlUI* page = m_pm.FindControl(L"ver_mousepage"))
-            page->SetVisible(true);
+        // Without a device the page shows nothing of one (the connection
+        // refresh shows it when the device comes).
+        if (m_deviceOnline)
+            ShowMousePageIfCurrent();
         if (g_BridgeConnected)
             MouseSetSkipStatusRead();
         ::SendMessageW(m_hWnd, WM_DeviceConfig, 1, m_skinChanged ? 3 : 1);

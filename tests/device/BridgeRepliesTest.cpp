@@ -64,21 +64,39 @@ TEST(BridgeReplies, HexTextsOfEitherCaseAreTakenMalformedOnesRefused)
     for (const wchar_t* text : {L"5A 1", L"5A 123", L"5G", L"5A,1B", L"--"})
         EXPECT_FALSE(ParseHexText(text)) << text;
     EXPECT_TRUE(ParseHexText(std::wstring(64 * 3, L' ').replace(0, 2, L"01")));
-    std::wstring groups;
-    for (int i = 0; i < 65; ++i)
-        groups += L"01 ";
-    EXPECT_FALSE(ParseHexText(groups));
-    EXPECT_EQ(ParseHexText(L"01 02 03", 2), std::nullopt);
 }
 
-TEST(BridgeReplies, InputReportsNeedTheirFieldsUpToTheDpiValue)
+// The buffer takes 64 groups; the groups after them are not looked at.
+TEST(BridgeReplies, GroupsBeyondTheBufferAreIgnored)
+{
+    using Bytes = std::vector<uint8_t>;
+    std::wstring groups;
+    for (int i = 0; i < 64; ++i)
+        groups += L"01 ";
+    EXPECT_EQ(ParseHexText(groups + L"02 03"), Bytes(64, 0x01));
+    EXPECT_EQ(ParseHexText(groups + L"zz"), Bytes(64, 0x01));
+    EXPECT_EQ(ParseHexText(L"01 02 03", 2), Bytes({0x01, 0x02}));
+    EXPECT_EQ(ParseHexText(L"01 02 zz", 2), Bytes({0x01, 0x02}));
+    EXPECT_FALSE(ParseHexText(L"01 zz 03", 2));
+
+    const auto report = DecodeBridgeInputReport(groups + L"02");
+    ASSERT_TRUE(report);
+    EXPECT_EQ((*report)[63], 0x01);
+}
+
+// A short report leaves the bytes it does not reach 0.
+TEST(BridgeReplies, InputReportsAreZeroFilledToTheBuffer)
 {
     const auto report = DecodeBridgeInputReport(L"05 00 01 00 00 00 02 01 03 81 00 20 03 00 00");
     ASSERT_TRUE(report);
     EXPECT_EQ((*report)[2], 1);
     EXPECT_EQ((*report)[11] + 256 * (*report)[12], 800);
     EXPECT_EQ((*report)[63], 0);
-    EXPECT_FALSE(DecodeBridgeInputReport(L"05 00 01 00 00 00 02 01 03 81 00 20"));
+    const auto shortReport = DecodeBridgeInputReport(L"05 00 01 00 00 00 02 01 03 81 00 20");
+    ASSERT_TRUE(shortReport);
+    EXPECT_EQ((*shortReport)[11], 0x20);
+    EXPECT_EQ((*shortReport)[12], 0);
+    EXPECT_TRUE(DecodeBridgeInputReport(L""));
     EXPECT_FALSE(DecodeBridgeInputReport(L"05 00 01 00 00 00 02 01 03 81 00 20 0x"));
 }
 
@@ -219,7 +237,7 @@ TEST(BridgeReplies, EffectHeaderStoresTheModeAndAsksForTheRecord)
     }
 }
 
-TEST(BridgeReplies, OutOfRangeOrShortAnswersChangeNothing)
+TEST(BridgeReplies, OutOfRangeAnswersChangeNothing)
 {
     struct Case {
         const char* name;
@@ -235,11 +253,9 @@ TEST(BridgeReplies, OutOfRangeOrShortAnswersChangeNothing)
         {"record with frequency 8", 9, 2, {8, 1, 1, 1}, 41, 1, Outcome::Refused},
         {"record with direction 4", 9, 2, {3, 4, 1, 1}, 41, 1, Outcome::Refused},
         {"record with brightness below 1", 9, 2, {3, 1, 6, 1}, 41, 1, Outcome::Refused},
-        {"record too short for its colours", 9, 2, {3, 1, 1, 1}, 33, 1, Outcome::Refused},
-        {"DPI table too short", 6, 0, {1, 1}, 28, 1, Outcome::Refused},
+        {"record with brightness above 5", 9, 2, {3, 1, 0, 1}, 41, 1, Outcome::Refused},
         {"DPI table for a profile out of range", 6, 0, {1, 1}, 41, 3, Outcome::Refused},
         {"colours for a negative profile", 7, 0, {1, 2, 3}, 41, -1, Outcome::Refused},
-        {"status too short", 1, 0, {}, 11, 1, Outcome::Refused},
         {"answer to a write", 4, 0, {1, 2, 3}, 41, 1, Outcome::NoChange},
         {"unknown command", 12, 0, {1, 2, 3}, 41, 1, Outcome::NoChange},
         {"effect of an unknown stage", 9, 3, {0x83}, 41, 1, Outcome::NoChange},
@@ -259,6 +275,41 @@ TEST(BridgeReplies, OutOfRangeOrShortAnswersChangeNothing)
     PageState state;
     BridgeAnswerTarget target{state.config, state.curProfile, state.syncIds, state.curLedMode, state.mailbox};
     EXPECT_EQ(ApplyBridgeReadAnswer(L"06 00 0x", 1, target).outcome, Outcome::Refused);
+}
+
+// Only the two lift-off options are taken.
+TEST(BridgeReplies, LiftOffOutsideItsOptionsIsRefused)
+{
+    for (uint8_t code : {2, 3, 0xFF}) {
+        PageState state;
+        state.config.power.LODHeight = 1;
+        state.mailbox.subCommand = 6;
+        EXPECT_EQ(state.Apply(2, {code}).outcome, Outcome::Refused) << int(code);
+        EXPECT_EQ(state.config.power.LODHeight, 1);
+    }
+}
+
+// A short answer is read as if its missing bytes were 0.
+TEST(BridgeReplies, ShortAnswersReadTheMissingBytesAsZero)
+{
+    PageState state;
+    state.mailbox.readStage = 2;
+    state.curLedMode = 3;
+    state.config.led[1][3].colours[0].colour = 0xFF123456u;
+    EXPECT_EQ(state.Apply(9, {3, 1, 1, 1}, 13).outcome, Outcome::EffectRecord);
+    EXPECT_EQ(state.config.led[1][3].frequencyvalue, 3);
+    EXPECT_EQ(state.config.led[1][3].colours[0].enabled, 1);
+    EXPECT_EQ(state.config.led[1][3].colours[0].colour, 0xFF000000u);
+
+    state.config.chip = 5;
+    EXPECT_EQ(state.Apply(1, {}, 11).outcome, Outcome::Status);
+    EXPECT_EQ(state.config.chip, 0);
+
+    state.config.adv[1].cruseldpi = 4;
+    EXPECT_EQ(state.Apply(6, {0x01, 0x02}, 11).outcome, Outcome::DpiTable);
+    EXPECT_EQ(state.config.adv[1].cruseldpi, 1);
+    EXPECT_EQ(state.config.adv[1].slots[0].enabled, 1);
+    EXPECT_EQ(state.config.adv[1].slots[1].enabled, 0);
 }
 
 TEST(BridgeReplies, StatusAnswerGivesChipBatteryAndCharging)

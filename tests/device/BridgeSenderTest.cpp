@@ -323,6 +323,22 @@ TEST_F(BridgeSender, OversizedReplyFailsAtOnceAndTheNextExchangeWorks)
     }
 }
 
+// A reply over the transport's frame limit drops the connection: the link
+// knows at once that no reply will come, and the exchange fails then.
+TEST_F(BridgeSender, ReplyOverTheFrameLimitFailsAtOnceAndTheNextExchangeWorks)
+{
+    BridgeLinkSettings settings = bridge.LinkSettings(std::chrono::milliseconds(5000));
+    settings.transportFrameLimit = 128 * 1024;
+    RestartLink(settings);
+    bridge.QueueReply(SimulatedBridge::RawReply(R"({"StatusCode":200,"Data":")" + std::string(200 * 1024, 'A') + R"("})"));
+    bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
+    EXPECT_LT(MillisecondsSince(start), 2500);
+    EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
+}
+
 // The owner of the request port is looked up once per connection; reports
 // to a bridge process that has ended are refused.
 TEST_F(BridgeSender, OwnerOfTheRequestPortIsLookedUpOncePerConnection)

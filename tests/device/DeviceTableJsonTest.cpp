@@ -9,9 +9,9 @@ namespace {
 std::vector<DeviceRecord> Parse(const std::string& text, bool* ok = nullptr)
 {
     std::vector<DeviceRecord> devices(1); // a previous table of one record
-    const bool result = ParseDeviceTable(text, devices);
+    const DeviceTableRead result = ParseDeviceTable(text, devices);
     if (ok)
-        *ok = result;
+        *ok = result == DeviceTableRead::Whole;
     return devices;
 }
 
@@ -110,7 +110,9 @@ TEST(DeviceTableJson, ErrorsKeepWhatTheRulesSay)
     }
 }
 
-TEST(DeviceTableJson, RecordsWithAFolderThatIsNoPlainNameAreLeftOut)
+// Records are known by their position (record 0 the wired mouse, record 1
+// the receiver): a refused record keeps its place, disarmed.
+TEST(DeviceTableJson, RecordsWithAFolderThatIsNoPlainNameKeepTheirPlaceDisarmed)
 {
     const std::string tooLong(kMaxDeviceFolderLength + 1, 'm');
     const std::string unsafe[] = {"..", "..\\Set", "../x", "a/b", "a\\b", "C:", "C:\\Windows", ".", "...",
@@ -119,15 +121,20 @@ TEST(DeviceTableJson, RecordsWithAFolderThatIsNoPlainNameAreLeftOut)
                                   "COM\xc2\xb9"};
     for (const std::string& name : unsafe) {
         const char* folder = name.c_str();
-        const std::string text = std::string(R"({"NDevice":[{"DevNO":1},{"DevNO":2,"DevFolder":")") +
+        const std::string text = std::string(R"({"NDevice":[{"DevNO":1},{"DevNO":2,"Vid":"3A7C","Pid":"A7E2","DevFolder":")") +
                                  [&] { std::string s; for (const char* p = folder; *p; ++p) { if (*p == '\\') s += '\\'; s += *p; } return s; }() +
                                  R"("},{"DevNO":3,"DevFolder":"MouseA"}]})";
         bool ok = false;
         const auto devices = Parse(text, &ok);
         EXPECT_TRUE(ok) << folder;
-        ASSERT_EQ(devices.size(), 2u) << folder;
+        ASSERT_EQ(devices.size(), 3u) << folder;
         EXPECT_EQ(devices[0].DevNO, 1);
-        EXPECT_EQ(devices[1].DevNO, 3);
+        EXPECT_EQ(devices[1].DevNO, 2);
+        EXPECT_EQ(devices[1].DevFolder, L"");
+        EXPECT_TRUE(devices[1].Vid.empty());
+        EXPECT_TRUE(devices[1].Pid.empty());
+        EXPECT_EQ(devices[2].DevNO, 3);
+        EXPECT_EQ(devices[2].DevFolder, L"MouseA");
     }
     const std::wstring plain[] = {L"MouseA", L"Mouse B", L"a..b", L"", L"COM10", L"CONSOLE", L"NULL.txt", L"LPT",
                                   std::wstring(kMaxDeviceFolderLength, L'm')};

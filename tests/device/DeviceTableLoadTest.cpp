@@ -27,6 +27,15 @@ protected:
     fs::path Icons() const { return folder_ / "res" / "Home" / "Icons"; }
     fs::path Log() const { return folder_ / "res" / "file_error.txt"; }
     void Load() { finder.LoadDeviceTable(folder_.wstring()); }
+    // The wired mouse of kTable's record 0.
+    void PlugWired()
+    {
+        SimulatedMouse::LinkDesc wired;
+        wired.vendorId = 0x3A7C;
+        wired.productId = 0xA7E1;
+        wired.product = L"Wired";
+        mouse.Plug(SimulatedMouse::Link::Wired, wired);
+    }
 
     SimulatedMouse mouse;
     SimulatedMouse::Installation installed{mouse};
@@ -39,11 +48,7 @@ TEST_F(DeviceTableLoad, ExtractsEveryEntryReadsTheTableAndProbesIt)
                                            {"Ndevice.json", kTable, kPassword},
                                            {"..\\b.png", "b", kPassword, 0}});
     WriteTestFile(Log(), std::string(200, '#'));
-    SimulatedMouse::LinkDesc wired;
-    wired.vendorId = 0x3A7C;
-    wired.productId = 0xA7E1;
-    wired.product = L"Wired";
-    mouse.Plug(SimulatedMouse::Link::Wired, wired);
+    PlugWired();
 
     Load();
     ASSERT_EQ(finder.devices.size(), 2u);
@@ -65,6 +70,37 @@ TEST_F(DeviceTableLoad, ExtractsEveryEntryReadsTheTableAndProbesIt)
     EXPECT_EQ(log.size(), 200u);
     EXPECT_EQ(log.find("[2.2]"), std::string::npos);
     EXPECT_EQ(log.find(kPassword), std::string::npos);
+}
+
+TEST_F(DeviceTableLoad, ADamagedElementKeepsTheRecordsBeforeIt)
+{
+    WriteTestZip(Icons() / "Ndevice.zip", {{"Ndevice.json", R"({"NDevice":[
+        {"DevType":1,"Vid":"3A7C","Pid":"A7E1","isUSB":1,"DevName":"Wired","DevFolder":"MouseA"},
+        {"DevType":1,"Width":"wide"}]})", kPassword}});
+    PlugWired();
+
+    Load();
+    ASSERT_EQ(finder.devices.size(), 1u);
+    EXPECT_EQ(finder[0].DevFolder, L"MouseA");
+    EXPECT_EQ(finder[0].connected, 1);
+}
+
+// The receiver stays record 1 when record 0 is refused, and the refused
+// record opens no device, not even its own.
+TEST_F(DeviceTableLoad, ARefusedRecordMovesNoOtherIntoItsPlace)
+{
+    WriteTestZip(Icons() / "Ndevice.zip", {{"Ndevice.json", R"({"NDevice":[
+        {"DevType":1,"Vid":"3A7C","Pid":"A7E1","isUSB":1,"DevName":"Wired","DevFolder":"..\\Set"},
+        {"DevType":1,"Vid":"3A7C","Pid":"A7E2","isUSB":0,"DevName":"Receiver","DevFolder":"MouseA"}]})", kPassword}});
+    PlugWired();
+
+    Load();
+    ASSERT_EQ(finder.devices.size(), 2u);
+    EXPECT_EQ(finder[0].isUSB, 1);
+    EXPECT_EQ(finder[0].DevFolder, L"");
+    EXPECT_EQ(finder[0].connected, 0);
+    EXPECT_EQ(finder[1].isUSB, 0);
+    EXPECT_EQ(finder[1].DevFolder, L"MouseA");
 }
 
 TEST_F(DeviceTableLoad, MissingArchiveLogsAndLeavesTheTableEmpty)

@@ -226,4 +226,31 @@ TEST_F(DeviceTableZip, AttributesAndTimesFollowTheEntryHost)
     CloseZipArchive(h);
 }
 
+// Every start extracts the archive again: entries marked read-only, hidden or
+// system must not make the next extraction fail, nor must such a file left
+// from before.
+TEST_F(DeviceTableZip, EntriesWithReadOnlyHiddenOrSystemAttributesExtractAgain)
+{
+    constexpr unsigned long kUnix = 3u << 8;
+    WriteTestZip(folder_ / "a.zip", {{"ro.txt", "r", kPassword, 0, 0, 0x21},
+                                     {"hidden.txt", "h", kPassword, 0, 0, 0x22},
+                                     {"system.txt", "s", kPassword, 0, 0, 0x24},
+                                     {"all.txt", "a", kPassword, 0, 0, 0x27},
+                                     {"unixro.txt", "u", kPassword, 0, kUnix, 0100444u << 16}});
+    WriteTestFile(folder_ / "out" / "unixro.txt", "left from before");
+    SetFileAttributesW((folder_ / "out" / "unixro.txt").wstring().c_str(),
+                       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    for (int start = 0; start < 2; ++start) {
+        ZipHandle* h = Open(folder_ / "a.zip");
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(ExtractAll(h), std::vector<int32_t>(5, kZipOk)) << "start " << start;
+        CloseZipArchive(h);
+    }
+    for (const char* name : {"ro.txt", "hidden.txt", "system.txt", "all.txt", "unixro.txt"}) {
+        const DWORD attributes = GetFileAttributesW((folder_ / "out" / name).wstring().c_str());
+        EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u) << name;
+    }
+    EXPECT_EQ(ReadTestFile(folder_ / "out" / "unixro.txt"), "u");
+}
+
 } // namespace

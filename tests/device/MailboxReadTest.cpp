@@ -131,6 +131,27 @@ TEST_F(MailboxReadTest, WithoutAnOpenDeviceAReadFailsAtOnce)
     EXPECT_EQ(g_HidMailbox.statusBattery, 0x85);
 }
 
+// The reads without a bridge form (3, 2/7) poll as over HID: in bridge mode,
+// without an open device, their requests still go out through the bridge.
+TEST_F(MailboxReadTest, ReadsWithoutABridgeFormSendTheirRequestsWithoutADevice)
+{
+    std::vector<std::string> texts;
+    g_BridgeSender = [&](const char* text) {
+        texts.emplace_back(text);
+        return true;
+    };
+    g_BridgeConnected = 1;
+    g_DeviceWriteHandle = nullptr;
+    EXPECT_EQ(Read(3), 0);
+    EXPECT_EQ(Read(2, 7), 0);
+    // The header without its sequence byte: five rounds of each request.
+    const auto header = [](const std::string& text) { return text.substr(0, 12) + text.substr(15, 12); };
+    ASSERT_EQ(texts.size(), 10u);
+    EXPECT_EQ(header(texts.front()), "06 00 00 83 00 00 00 01 ");
+    EXPECT_EQ(header(texts.back()), "06 00 00 82 07 00 00 01 ");
+    EXPECT_EQ(Requests(), 0u);
+}
+
 TEST_F(MailboxReadTest, WritesComeBackAsTheSameMailboxValues)
 {
     HidMailbox written;

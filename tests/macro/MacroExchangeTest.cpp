@@ -83,6 +83,33 @@ TEST(MacroExchange, ExportedGroupHasNoBindingsAndImportsAsANewGroup)
     EXPECT_TRUE(f.platform.errors.empty());
 }
 
+// The program reads back what it writes: no group that the macro file can
+// hold is too large for the import, and a group of 500 macros (over 1.5
+// million values) exports and imports again.
+TEST(MacroExchange, ALargeGroupImportsItsOwnExport)
+{
+    const JsonLimits file = MacroConfigLimits(), exchange = MacroExchangeLimits();
+    EXPECT_GE(exchange.maxBytes, file.maxBytes);
+    EXPECT_GE(exchange.maxValues, file.maxValues);
+    EXPECT_GE(exchange.maxDepth, file.maxDepth);
+
+    StoreFixture f;
+    std::vector<MacroRecord> macros;
+    for (int i = 0; i < 500; ++i)
+        macros.push_back(MakeMacro(L"M-" + std::to_wstring(i), L"m", {{4, 1, 10}}));
+    json doc = json::object();
+    doc["MacroGrpInfo"].push_back(GroupToJson(MacroGroup(L"G-1", L"Big", std::move(macros))));
+    f.WriteConfig(doc);
+    ASSERT_EQ(f.store.LoadMacroConfig(), MacroLoadResult::Loaded);
+    f.platform.exportChoices.push_back(Choice(f.folder.Path("Big.Macro.Config")));
+    ASSERT_TRUE(f.store.ExportMacroGroup(0, nullptr));
+    f.platform.importChoices.push_back(Choice(f.folder.Path("Big.Macro.Config")));
+    ASSERT_TRUE(f.store.ImportMacroGroup(1, nullptr));
+    ASSERT_EQ(f.store.m_groups.size(), 2u);
+    EXPECT_EQ(f.store.m_groups[1].macros.size(), 500u);
+    EXPECT_TRUE(f.platform.errors.empty());
+}
+
 TEST(MacroExchange, SampleExchangeFileImports)
 {
     ExchangeStore f;
@@ -205,6 +232,22 @@ TEST(MacroExchange, LegacyLockAndMacroCount)
     EXPECT_TRUE(f.store.m_groups[0].macros.empty());
     f.store.SelectMacro(1, 1);
     EXPECT_TRUE(f.store.InsertStep(1, 1, 0, {4, L"A", 1, 10}));
+}
+
+// An empty macro line is skipped; the macros after it are still read.
+TEST(MacroExchange, LegacyEmptyMacroLineIsSkipped)
+{
+    ExchangeStore f;
+    std::wstring dat = L"[Init]\r\nDAT_VER=3\r\n[Macros]\r\nmacroNum=3\r\n";
+    dat += L"0=" + DatMacro({{63, 1}, {81, 1}, {82, 0x41}}) + L"\r\n1=\r\n2=" +
+           DatMacro({{63, 2}, {81, 1}, {82, 0x42}}) + L"\r\n";
+    f.WriteDat("Gap.dat", dat);
+    f.platform.importChoices.push_back(Choice(f.folder.Path("Gap.dat"), 2));
+    ASSERT_TRUE(f.store.ImportMacroGroup(5, nullptr));
+    ASSERT_EQ(f.store.m_groups.size(), 3u);
+    ASSERT_EQ(f.store.m_groups[2].macros.size(), 2u);
+    EXPECT_EQ(f.store.m_groups[2].macros[0].data.num, 1);
+    EXPECT_EQ(f.store.m_groups[2].macros[1].data.num, 2);
 }
 
 TEST(MacroExchange, LegacyFileChosenAsExchangeFileIsReadAsJson)

@@ -39,6 +39,8 @@ public:
     uint32_t TimeOfDayMs() override { return now; }
     HHOOK InstallRecordHook() override
     {
+        if (hookFails)
+            return nullptr;
         ++hooks;
         return reinterpret_cast<HHOOK>(0x5678);
     }
@@ -48,6 +50,7 @@ public:
     unsigned long guids = 0;
     uint32_t now = 1000;
     int hooks = 0;
+    bool hookFails = false;  // the keyboard cannot be watched
 };
 
 // Stands in for the main window: a window whose layout holds the macro tab.

@@ -236,6 +236,32 @@ TEST_F(MacroPageTest, RecordedKeysBecomeStepsWithTheirDelays)
     EXPECT_EQ(Rows(), 4);
 }
 
+// While a recording runs the record button offers to stop it, however the
+// recording ends.
+TEST_F(MacroPageTest, TheRecordButtonSaysStopWhileRecording)
+{
+    struct MacroTexts : IQueryControlText {
+        LanguageTextList list = ReadIniSection(
+            L"MacroUI", (CPaintManagerUI::GetInstancePath() + L"res\\Language\\lan_en.ini").GetData());
+        LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override { return FindLanguageText(list, id, true); }
+        ~MacroTexts() override { CResourceManager::GetInstance()->SetTextQueryInterface(nullptr); }
+    } texts;
+    CResourceManager::GetInstance()->SetTextQueryInterface(&texts);
+    CResourceManager::GetInstance()->ReloadText();
+    UseGroups({Group(L"G", {Macro(L"m", {{kKeyB, 1}})})});
+    SelectMacro(0, 0);
+    CControlUI* button = ui().Find(L"btn_Macro_Record");
+    EXPECT_EQ(button->GetText(), L"Start recording");
+    Click(L"btn_Macro_Record");
+    ASSERT_TRUE(page.IsRecording());
+    EXPECT_EQ(button->GetText(), L"Stop recording");
+    Click(L"btn_Macro_Record");
+    EXPECT_EQ(button->GetText(), L"Start recording");
+    Click(L"btn_Macro_Record");
+    page.ForceStopRecording();  // the device went
+    EXPECT_EQ(button->GetText(), L"Start recording");
+}
+
 // The real step editor, opened by the page and answered from inside its
 // modal loop.
 void CALLBACK PressEnterInEditor(HWND, UINT, UINT_PTR id, DWORD)
@@ -267,6 +293,39 @@ TEST_F(MacroPageTest, TheStepEditorInsertsThroughTheMainWindow)
     EXPECT_EQ(data.extVal[1].y, 1);
     EXPECT_EQ(data.macDly[1], 10u);
     EXPECT_EQ(FindWindowW(L"CPopMacroSetWnd", nullptr), nullptr);
+}
+
+// The macro store's own notices come in the page's language, like the page's.
+TEST_F(MacroPageTest, TheStoresNoticesSpeakThePagesLanguage)
+{
+    const std::wstring german = (CPaintManagerUI::GetInstancePath() + L"res\\Language\\lan_de.ini").GetData();
+    const LanguageTextList english =
+        ReadIniSection(L"Macro", (CPaintManagerUI::GetInstancePath() + L"res\\Language\\lan_en.ini").GetData());
+    page.m_langTexts = ReadIniSection(L"Macro", german);
+    page.ApplyLanguageTexts();
+    const MacroStoreNotices& n = page.m_store.m_notices;
+    const std::pair<const wchar_t*, const std::wstring*> notices[] = {
+        {L"MacroFileDamaged", &n.fileDamaged}, {L"MacroFileRepaired", &n.fileRepaired},
+        {L"MacroSaveErr", &n.saveFailed},      {L"MacroExportErr", &n.exportFailed},
+        {L"MacroResetErr", &n.resetFailed},    {L"MacroLocked", &n.locked},
+        {L"RecordHookErr", &n.hookFailed},
+    };
+    for (const auto& [id, text] : notices) {
+        const wchar_t* expected = FindLanguageText(page.m_langTexts, id, true);
+        ASSERT_NE(expected, nullptr) << std::string(id, id + wcslen(id));
+        EXPECT_EQ(*text, expected);
+        const wchar_t* inEnglish = FindLanguageText(english, id, true);
+        ASSERT_NE(inEnglish, nullptr);
+        EXPECT_NE(*text, inEnglish) << "German, not English";
+    }
+
+    UseGroups({Group(L"G", {Macro(L"m")})});
+    SelectMacro(0, 0);
+    platform.hookFails = true;
+    platform.notices.clear();
+    Click(L"btn_Macro_Record");
+    ASSERT_FALSE(platform.notices.empty());
+    EXPECT_EQ(platform.notices.back(), n.hookFailed);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // the mouse page; malformed or out-of-range ones change nothing.
 #include "MainWindowFixture.h"
 
+#include "base/Trace.h"
 #include "device/HidMailbox.h"
 #include "support/SimulatedBridge.h"
+
+#include <algorithm>
+#include <mutex>
 
 namespace main_window_test {
 namespace {
@@ -121,20 +125,28 @@ TEST_F(BridgeRepliesTest, InputReportsTakeTheReadersRoad)
     Settle(300);
     EXPECT_EQ(page.m_curProfile, profile);
 
-    // A report too short for its fields is refused as a whole.
+    // A report too short for its fields reads the missing bytes as 0: the
+    // profile byte asks for profile 0.
     binding.code = 22;
     Handled([&] {
         bridge.PublishInputReport(press);
         bridge.PublishInputReport(std::vector<uint8_t>(release.begin(), release.begin() + 6));
     });
-    Settle(300);
-    EXPECT_EQ(page.m_curProfile, profile);
+    EXPECT_TRUE(UITestDriver::PumpUntil([&page] { return page.m_curProfile == 0; }, 5000));
 
+    std::mutex traced;
+    std::vector<std::wstring> traces;
+    ScopedTraceSink sink([&](const std::wstring& text) {
+        std::lock_guard<std::mutex> hold(traced);
+        traces.push_back(text);
+    });
     Handled([&] {
         bridge.PublishInputReport(press);
         bridge.PublishInputReport(release);
     });
     EXPECT_TRUE(UITestDriver::PumpUntil([&page] { return page.m_curProfile == 2; }, 5000));
+    std::lock_guard<std::mutex> hold(traced);
+    EXPECT_NE(std::find(traces.begin(), traces.end(), L"InputDpiValue = 800\n"), traces.end());
 }
 
 // An effect header names the mode and asks for its record at once.

@@ -46,7 +46,7 @@ TEST(ConnectionRules, ImageForEveryLink)
     };
     const Case cases[] = {
         {true, 1, 1, L"/Home/bluetooth.png"},     {true, 2, 0, L"/Home/bluetooth.png"},
-        {false, 1, 0, L"/Home/UsbConnect.png"},   {false, 1, 1, L"/Home/UsbConnect.png"},
+        {false, 1, 0, L"/Home/UsbNoConnect.png"},   {false, 1, 1, L"/Home/UsbConnect.png"},
         {false, 2, 0, L"/Home/2.4GNoConnect.png"}, {false, 2, 1, L"/Home/2.4GConnect.png"},
         {false, 2, 3, nullptr},  // another receiver state leaves the image as it is
     };

@@ -308,6 +308,54 @@ TEST_F(DialogsTest, SettingWindowReportsBackAndClosingRestoresTheMainWindow)
     }
 }
 
+// Whether `upper` lies above `lower` in the z-order.
+bool Above(HWND upper, HWND lower)
+{
+    for (HWND w = GetWindow(upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w == lower)
+            return true;
+    return false;
+}
+
+// The settings window stays above the main window through a language change
+// chosen in its list, a skin change and a repaint under it, so that the user
+// keeps reaching it and never faces the masked main window alone.
+TEST_F(DialogsTest, SettingWindowStaysAboveTheMainWindow)
+{
+    mouse.Plug(SimulatedMouse::Link::Wired, WiredDesc());  // no device box in the way
+    Open();
+    UserInput& user = harness.Input();
+    int german = -1;
+    ASSERT_TRUE(LanguageCodeToIndex(L"lan_de", german));
+    OnDialog([&](HWND dialog) {
+        auto* setting = Setting::FromHandle(dialog);
+        EXPECT_NE(setting, nullptr);
+        if (!setting)
+            return 0;
+        EXPECT_TRUE(UITestDriver::PumpUntil([setting] { return setting->m_mainWnd != nullptr; }));
+        CPaintManagerUI& pm = setting->m_pm;
+        EXPECT_TRUE(Above(dialog, hwnd)) << "opened";
+        auto* languages = dynamic_cast<CComboUI*>(pm.FindControl(L"btn_language"));
+        EXPECT_TRUE(user.Click(UserInput::At(languages)));
+        EXPECT_TRUE(languages && languages->IsDropOpen()) << "the click opens the list";
+        EXPECT_TRUE(user.Click(UserInput::At(pm, L"lan_de")));
+        EXPECT_EQ(wnd->m_language.m_curLangIndex, german);
+        EXPECT_TRUE(Above(dialog, hwnd)) << "after the language change";
+        EXPECT_TRUE(driver->Click(L"ChangeSkin"));
+        EXPECT_TRUE(Above(dialog, hwnd)) << "after the skin change";
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_TRUE(Above(dialog, hwnd)) << "after the main window came to the top";
+        // The user reaches the settings window's own close button.
+        EXPECT_TRUE(user.Click(UserInput::At(pm, L"btn_close")));
+        EXPECT_TRUE(UITestDriver::PumpUntil([dialog] { return !IsWindow(dialog); }));
+        return 0;
+    });
+    ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"btn_set")));
+    EXPECT_EQ(dialogTitles, std::vector<std::wstring>{L"setting"});
+    EXPECT_FALSE(Visible(L"tranWnd_setting"));
+}
+
 // A device that goes while the settings window is open takes the window with it.
 TEST_F(DialogsTest, OfflineRefreshClosesTheSettingWindow)
 {

@@ -61,6 +61,19 @@ TEST_F(ExitTest, ExitRemovesWhatTheRunInstalledAndEndsTheLoop)
     EXPECT_FALSE(TakeQuit());
 }
 
+// The window object installs the extra fonts before its window exists; when
+// the window cannot be made (here: its layout is missing), they go again.
+TEST_F(ExitTest, AWindowThatCannotBeMadeRemovesTheFontsItInstalled)
+{
+    const std::wstring resource = harness.ResourceFolder() + L"Font\\DejaVuSans.fot";
+    std::filesystem::remove(harness.ResourceFolder() + L"skin\\dark\\MainWnd.xml");
+    auto* failing = new CQENMainWnd(L"");  // deleted by its window's last message
+    EXPECT_EQ(failing->Create(nullptr, g_MutexName, kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight),
+              nullptr);
+    EXPECT_FALSE(std::filesystem::exists(resource));
+    EXPECT_FALSE(RemoveFontResourceW(L"res\\Font\\DejaVuSans.ttf")) << "the font is still registered";
+}
+
 // Exit saves the device's configuration and its chip's DPI table, also when
 // an apply run is under way: it ends first, and the file is whole.
 TEST_F(ExitTest, ExitSavesTheConfigurationAfterARunningApply)

@@ -65,7 +65,8 @@ TEST_F(MainWindowTest, NoDeviceShowsTheNoticeAndStartsTheBridgeRegistration)
 
     EXPECT_EQ(wnd->m_deviceOnline, 0);
     EXPECT_EQ(wnd->m_linkType, 1);
-    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/UsbConnect.png"));
+    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/UsbNoConnect.png"));
+    EXPECT_FALSE(Visible(L"ver_mousepage")) << "no page of a mouse that is not there";
     ASSERT_NE(HeldBox(), nullptr);
     EXPECT_EQ(HeldBox()->m_kind, 1);
     EXPECT_EQ(BoxText(L"MessageTextNoDevice"), L"No mouse was found. Connect the mouse and try again.");
@@ -179,6 +180,35 @@ TEST_F(MainWindowTest, WiredPulledWithReceiverPresentEndsOnTheReceiver)
     EXPECT_EQ(mouse.BlockedReaders(), 2);
 }
 
+// Pulling the only mouse leaves no trace of it on the window: the page with
+// its labels and the battery go, the cable is shown unplugged; plugged again,
+// all comes back.
+TEST_F(MainWindowTest, WithoutAMouseThePageAndBatteryGo)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    mouse.SetStatus(0, 60, 0);
+    Open();
+    ASSERT_EQ(wnd->m_deviceOnline, 1);
+    EXPECT_TRUE(Visible(L"ver_mousepage"));
+    EXPECT_TRUE(Visible(L"battery_layout"));
+
+    DeviceNotification removal(mouse.InputPath(Link::Wired));
+    mouse.Unplug(Link::Wired);
+    ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, removal.lParam());
+    ASSERT_EQ(wnd->m_deviceOnline, 0);
+    EXPECT_FALSE(Visible(L"ver_mousepage"));
+    EXPECT_FALSE(Visible(L"battery_layout"));
+    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/UsbNoConnect.png"));
+    EXPECT_NE(HeldBox(), nullptr);
+
+    mouse.Plug(Link::Wired, WiredDesc());
+    DeviceNotification arrival(mouse.InputPath(Link::Wired));
+    ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, arrival.lParam());
+    ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->m_deviceOnline == 1 && Visible(L"ver_mousepage"); }));
+    EXPECT_TRUE(Visible(L"battery_layout"));
+    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/UsbConnect.png"));
+}
+
 // The devices are looked for on a worker while the window is made. A mouse
 // plugged in or pulled out after that look, before the start-up takes it,
 // is not missed.
@@ -285,7 +315,7 @@ TEST_F(MainWindowTest, BridgeStatusReports)
     ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->m_deviceOnline == 0 && HeldBox() != nullptr; }));
     EXPECT_EQ(g_BridgeConnected, 0);
     EXPECT_EQ(wnd->m_bridgeRegStarted, 0);
-    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/UsbConnect.png"));
+    EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/UsbNoConnect.png"));
     SetTrustedBridgeProcess(0);
 }
 

@@ -183,6 +183,9 @@ TEST_F(PageFilesTest, AFileThatIsNotAWholeConfigurationForThisMouseChangesNothin
         {"another mouse", Exchange(L"Mouse B").dump(4)},
         {"no name", with([](json& d) { d.erase("MouseName"); })},
         {"name of texts", with([](json& d) { d["MouseName"] = {"M", "o"}; })},
+        // Numbers that no int holds, after the whole name: none ends it.
+        {"name unit -1e300", with([](json& d) { d["MouseName"].push_back(-1e300); })},
+        {"name unit 1e300", with([](json& d) { d["MouseName"].push_back(1e300); })},
         {"no configuration", with([](json& d) { d.erase("mouseconfig"); })},
         {"two profiles", with([](json& d) { d["mouseconfig"]["mouseadv"].erase(2); })},
         {"13 lighting modes", with([](json& d) { d["mouseconfig"]["mouseled"][1].erase(13); })},

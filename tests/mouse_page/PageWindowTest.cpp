@@ -211,6 +211,24 @@ TEST_F(PageWindowTest, ARecordedKeyBecomesTheBinding)
     EXPECT_EQ(page.m_keyPopup.m_recordedUsage, 4);
 }
 
+// The key recorder's field holds its prompt and a recorded key's name whole.
+TEST_F(PageWindowTest, TheKeyRecorderFieldFitsItsText)
+{
+    OpenPage();
+    ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click2"));
+    ASSERT_TRUE(ui->Click(L"opt_KBSet_Macro"));
+    ASSERT_TRUE(host->Settle());
+    auto* field = ui->Get<COptionUI>(L"SetRecordKey");
+    ASSERT_TRUE(field && field->IsVisible());
+    const CDuiString prompt = field->GetText();
+    HDC dc = GetDC(host->GetHWND());
+    for (const wchar_t* text : {prompt.GetData(), L"Right Shift", L"Num Enter"}) {
+        const SIZE size = CRenderEngine::GetTextSize(dc, &host->m_pm, text, field->GetFont(), DT_SINGLELINE);
+        EXPECT_GE(field->GetPos().right - field->GetPos().left, size.cx + 8) << UiWideToUtf8(text);
+    }
+    ReleaseDC(host->GetHWND(), dc);
+}
+
 TEST_F(PageWindowTest, TheKeyHookIsGoneAfterEveryWayOut)
 {
     OpenPage();
@@ -247,15 +265,13 @@ TEST(RecordKeyHook, ExtendedKeysAndTheSystemKeyException)
         EXPECT_EQ(RecordedScanCode(c.scan, c.flags, c.message), c.reported) << std::hex << c.scan;
 }
 
-TEST_F(PageWindowTest, TheTipWindowIsMadeWhenFirstNeededAndHidesOnAMouseMoveOrAButtonClick)
+TEST_F(PageWindowTest, TheTipWindowIsMadeHiddenAtStartAndHidesOnAMouseMoveOrAButtonClick)
 {
     OpenPage();
+    CPopTipWnd* made = page.m_tipWnd;
+    ASSERT_NE(made, nullptr) << "the page's start makes it";
     ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click3"));
-    EXPECT_EQ(page.m_tipWnd, nullptr) << "neither the start nor a click makes it";
-
-    CPopTipWnd* made = page.TipWnd();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(page.TipWnd(), made);
+    EXPECT_EQ(page.m_tipWnd, made);
     HWND tip = made->GetHWND();
     EXPECT_EQ(GetWindow(tip, GW_OWNER), host->GetHWND());
     RECT rect{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,28 @@ TEST_F(ExtraFontsTest, InstallsFirstOfEachNameAndRemovesEverythingAtExit)
     EXPECT_TRUE(fonts.Installed().empty());
     EXPECT_EQ(FilesInFontFolder(), 1u);  // only the font file itself is left
     EXPECT_TRUE(fs::exists(fontFile));
+}
+
+// Every window reloads its fonts on each notice: a list is one notice when
+// it is installed and one when it is removed, however long it is.
+TEST_F(ExtraFontsTest, OneFontChangeNoticePerBatch)
+{
+    int notices = 0;
+    {
+        ExtraFonts fonts(fontFolder);
+        fonts.notifyFontChange = [&notices] { ++notices; };
+        fonts.InstallExtraFonts(List(Entry("A.fot") + "," + Entry("B.fot") + "," + Entry("C.fot")));
+        ASSERT_EQ(fonts.Installed().size(), 3u);
+        EXPECT_EQ(std::exchange(notices, 0), 1);
+        fonts.RemoveAll();
+        EXPECT_EQ(std::exchange(notices, 0), 1);
+        fonts.RemoveAll();
+        fonts.InstallExtraFonts(List(""));
+        EXPECT_EQ(notices, 0) << "nothing changed, nothing to tell";
+        fonts.InstallExtraFonts(List(Entry("D.fot")));
+    }
+    EXPECT_EQ(notices, 2) << "the fonts still registered go when the object ends";
+    EXPECT_EQ(FilesInFontFolder(), 1u);
 }
 
 TEST_F(ExtraFontsTest, DamagedListKeepsWhatCameBefore)

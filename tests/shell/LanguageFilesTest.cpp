@@ -35,7 +35,9 @@ TEST(LanguageFiles, EveryLanguageHoldsEveryTextId)
         EXPECT_NE(FindLanguageText(en.mouse, id, false), nullptr) << std::string(id, id + wcslen(id));
     for (const wchar_t* id : {L"New Macro", L"New Group", L"Json Warn", L"Tip", L"MessageOK", L"MessageCancel",
                               L"RecordWarn", L"Exceed", L"SelMacro", L"DelMacro", L"SelWarn", L"SelOne",
-                              L"NullWarn", L"MacroRecord", L"Error", L"ImportErr"})
+                              L"NullWarn", L"MacroRecord", L"Error", L"ImportErr", L"MacroFileDamaged",
+                              L"MacroFileRepaired", L"MacroSaveErr", L"MacroExportErr", L"MacroResetErr",
+                              L"MacroLocked", L"RecordHookErr"})
         EXPECT_NE(FindLanguageText(en.macro, id, false), nullptr);
     for (const wchar_t* id : {L"Insert item", L"Edit item", L"MouseType", L"XYType", L"KeyboardValue"})
         EXPECT_NE(FindLanguageText(en.macroPopUI, id, false), nullptr);

@@ -13,7 +13,10 @@
 //   - the modal box hook: no box blocks; every box is recorded (ModalBoxes())
 //     and answered with ModalAnswer() (1 unless set);
 //   - the device globals of a fresh run, restored afterwards;
-//   - a UI test driver for a window's paint manager (Driver(pm)).
+//   - a UI test driver for a window's paint manager (Driver(pm));
+//   - the user's pointer and keys (Input()): presses, moves, releases, wheel
+//     turns and keys sent as window messages at a control's screen position,
+//     to the window the system would give them (UserInput.h).
 //
 //   TEST(MainWindow, SomethingVisible)
 //   {
@@ -23,6 +26,7 @@
 //       ...
 //       UITestDriver& ui = harness.Driver(window.m_pm);
 //       EXPECT_TRUE(ui.Click(L"btn_setting"));
+//       EXPECT_TRUE(harness.Input().Click(UserInput::At(window.m_pm, L"btn_set")));
 //   }
 //
 // Everything is undone in reverse order when the harness ends; destroy the
@@ -31,6 +35,7 @@
 #include "support/ProtocolTestSupport.h"
 #include "support/SimulatedMouse.h"
 #include "support/TempFolder.h"
+#include "support/UserInput.h"
 
 #include "shell/ModalBoxHook.h"
 #include "ui/UITestDriver.h"
@@ -69,6 +74,9 @@ public:
     DuiLib::UITestDriver& Driver(DuiLib::CPaintManagerUI& pm);
     void ForgetDriver(DuiLib::CPaintManagerUI& pm);
 
+    // The user's pointer and keyboard.
+    UserInput& Input() { return m_input; }
+
 private:
     DeviceGlobalsGuard m_globals;
     TempFolder m_folder;
@@ -81,4 +89,5 @@ private:
     std::vector<ModalBoxRequest> m_modalBoxes;
 
     std::vector<std::unique_ptr<DuiLib::UITestDriver>> m_drivers;
+    UserInput m_input;
 };

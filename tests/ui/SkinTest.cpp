@@ -59,7 +59,7 @@ TEST(Skins, EveryNamedImageExistsInBothSkins) {
             }
             EXPECT_GT(count, 3);
         }
-        for (const wchar_t* icon : {L"Home/UsbConnect.png", L"Home/2.4GConnect.png", L"Home/2.4GNoConnect.png",
+        for (const wchar_t* icon : {L"Home/UsbConnect.png", L"Home/UsbNoConnect.png", L"Home/2.4GConnect.png", L"Home/2.4GNoConnect.png",
                                     L"Home/bluetooth.png"}) {
             TImageInfo* info = CRenderEngine::LoadImage((folder + icon).GetData());
             ASSERT_NE(info, nullptr) << UiWideToUtf8(icon);
