@@ -35,11 +35,13 @@ uint32_t SaturatingAdd(uint32_t a, uint32_t b)
 
 // Sends the key as a macro key and leaves the macro in the mailbox for the
 // caller's next write into the button's macro slot.
-int32_t SendMacroKey(uint8_t mode, const MacroData& deviceMacro)
+int32_t SendMacroKey(uint8_t mode, const MacroData& deviceMacro, const KeyFunctionSources& sources)
 {
     HidMailbox& box = g_HidMailbox;
     box.keyEncoding = {kKeyClassMacro, mode, box.keyIndex, 0};
-    MailboxWrite();
+    const int32_t sent = MailboxWrite();
+    if (sources.keySent)
+        *sources.keySent = sent;
     box.command = kCmdMacro;  // macroIndex shares keyIndex's byte: the button's slot
     box.macroData = deviceMacro;
     return deviceMacro.num == 0 ? 0 : 1;
@@ -86,7 +88,7 @@ int32_t EncodeBuiltInMacro(KeyFunctionCode code, const KeyFunctionSources& sourc
             *sources.fireRewritePending = false;
     }
     macro.ClampCounts();
-    return SendMacroKey(code == kKeyCodeFireMacro ? 1 : 0, macro);
+    return SendMacroKey(code == kKeyCodeFireMacro ? 1 : 0, macro, sources);
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ int32_t EncodeKeyFunction(KeyFunctionCode code, const KeyFunctionSources& source
             return 0;
         MacroData device = PrepareMacroForDevice(*macro);
         device.ClampCounts();
-        return SendMacroKey(MacroDeviceMode(macro->rptType), device);
+        return SendMacroKey(MacroDeviceMode(macro->rptType), device, sources);
     }
     // A code past one byte of HID usage names no key: the button is switched off.
     if (code <= kKeyCodeLastKeyboardKey)

@@ -54,6 +54,9 @@ struct KeyFunctionSources {
     // the flag that asks for the fire macro to be rewritten (cleared here).
     uint32_t fireDelay = 0;
     bool* fireRewritePending = nullptr;
+    // For a macro code: the result of the key's own write (MailboxWrite),
+    // sent before the macro.
+    int32_t* keySent = nullptr;
 };
 
 // Writes the encoding of code into g_HidMailbox.keyEncoding. The caller has

@@ -23,6 +23,13 @@ bool IsUserMacro(int32_t code)
     return code >= kKeyCodeFirstUserMacro && code <= kKeyCodeLastUserMacro;
 }
 
+// A code whose key takes a macro slot: a built-in or a user macro.
+bool RunsMacro(int32_t code)
+{
+    return IsUserMacro(code) || (code >= kKeyCodeFirstBuiltInMacro && code <= kKeyCodeLastBuiltInMacro);
+}
+
+
 // The configuration's 0x00RRGGBB (alpha ignored) as the device's 0x00BBGGRR.
 uint32_t DeviceColour(uint32_t c)
 {
@@ -87,6 +94,22 @@ int32_t ReportRateToDeviceCode(int32_t option)
     }
 }
 
+int32_t RepeatedWriteResult(int32_t soFar, int32_t next)
+{
+    if (soFar == kWriteTaken || next == kWriteTaken)
+        return kWriteTaken;
+    return soFar == kWriteFailed || next == kWriteFailed ? kWriteFailed : kWriteNothing;
+}
+
+int32_t KeyWriteType(int32_t deviceKey)
+{
+    if (deviceKey >= 0 && deviceKey < 12)
+        return kCmdKeyBank0;
+    if (deviceKey == 18 || deviceKey == 19)
+        return kCmdKeyBank1;
+    return 0;
+}
+
 DeviceSettings::DeviceSettings()
 {
     std::fill(std::begin(buttonKeyIndex), std::end(buttonKeyIndex), kNoKeyIndex);
@@ -131,8 +154,17 @@ int32_t DeviceSettings::WriteSetting(int32_t type, uint8_t p, int32_t sub)
     default: break;   // 8: macros go with their keys; other types send nothing
     }
     if (!filled)
-        return 0;
-    return MailboxWrite() == 1 ? 1 : 0;
+        return kWriteNothing;
+    const bool keyWrite = type == kCmdKeyBank0 || type == kCmdKeyBank1;
+    const bool macroFollows = keyWrite && box.command == kCmdMacro;
+    const int32_t result = MailboxWrite();
+    if (macroFollows && m_keySent != 1)
+        return kWriteFailed;   // the key itself did not reach the device
+    // A macro too long for the device (-1) is refused before anything is
+    // sent: writing it again would not help.
+    if (macroFollows && result == -1)
+        return kWriteTaken;
+    return result == 1 ? kWriteTaken : kWriteFailed;
 }
 
 // --- Power, sensor and profile settings (command 2) and motion wake (10) ----
@@ -245,8 +277,21 @@ bool DeviceSettings::FillKey(HidMailbox& box, int32_t type, uint8_t p)
         box.keyBank = 1;
     }
     box.keyEncoding = {};
-    EncodeKeyFunction(keyCode[p][currentKeyIndex], p);
+    EncodeKeyFunction(KeyCodeToWrite(p), p);
     return true;
+}
+
+// A key of the second bank runs its macro from the macro slot of its key
+// slot, which is also the slot of the first bank's key 0 or 1. When that key
+// runs a macro of its own, the slot stays its own and the second bank's key is
+// switched off: one slot never holds two buttons' macros.
+int32_t DeviceSettings::KeyCodeToWrite(uint8_t p) const
+{
+    const int32_t code = keyCode[p][currentKeyIndex];
+    if (KeyWriteType(currentKeyIndex) != kCmdKeyBank1 || !RunsMacro(code))
+        return code;
+    const int sharedSlot = currentKeyIndex == 18 ? 0 : 1;
+    return RunsMacro(keyCode[p][sharedSlot]) ? 0 : code;
 }
 
 int32_t DeviceSettings::EncodeKeyFunction(int32_t code, uint8_t p)
@@ -264,6 +309,8 @@ int32_t DeviceSettings::EncodeKeyFunction(int32_t code, uint8_t p)
     sources.shortCutMacros = &shortCuts;
     bool pending = fireRewritePending != 0;
     sources.fireRewritePending = &pending;
+    m_keySent = 0;
+    sources.keySent = &m_keySent;
     const int32_t result = ::EncodeKeyFunction(code, sources);
     fireRewritePending = pending ? 1 : 0;
     return result;
@@ -374,44 +421,42 @@ bool DeviceSettings::FillLighting(HidMailbox& box, uint8_t p) const
 
 // --- Whole runs -------------------------------------------------------------------
 
-void DeviceSettings::RepeatWrite(int32_t type, int32_t sub)
+int32_t DeviceSettings::RepeatWrite(int32_t type, int32_t sub)
 {
+    int32_t item = kWriteNothing;
     for (int t = 0; t < writeTimes; ++t)
-        WriteSetting(type, profile, sub);
+        item = RepeatedWriteResult(item, WriteSetting(type, profile, sub));
+    return item;
 }
 
-void DeviceSettings::WriteKeys(bool skipUserMacros)
+bool DeviceSettings::WriteKeys(bool skipUserMacros)
 {
     for (int i = 0; i < keyCount; ++i) {
         currentKeyIndex = buttonKeyIndex[i];
         currentKeyButton = i;
-        if (skipUserMacros && currentKeyIndex >= 0 && profile < kProfiles &&
-            IsUserMacro(keyCode[profile][currentKeyIndex]))
+        const int32_t type = KeyWriteType(currentKeyIndex);
+        if (type == 0)
+            continue;   // no device key, or one the device takes no write for
+        if (skipUserMacros && profile < kProfiles && IsUserMacro(keyCode[profile][currentKeyIndex]))
             continue;
-        RepeatWrite(kCmdKeyBank0, 0);
+        if (RepeatWrite(type, 0) == kWriteFailed)
+            return false;
     }
+    return true;
 }
 
-void DeviceSettings::ApplyAll()
+bool DeviceSettings::ApplyAll()
 {
     Trace(L"InitApply应用应用应用应用应用应用应用应用应用应用。。。。\n");
-    if (keysOnly) {
-        WriteKeys(false);
-        return;
-    }
+    if (keysOnly)
+        return WriteKeys(false);
     const bool bridge = BridgeMode();
-    RepeatWrite(kCmdSettings, kSettingProfile);
-    RepeatWrite(kCmdSettings, kSettingSyncId);
-    if (!bridge)
-        RepeatWrite(kCmdReportRate, 0);
-    WriteKeys(bridge);
-    RepeatWrite(kCmdDpiStages, 0);
-    RepeatWrite(kCmdDpiColours, 0);
-    RepeatWrite(kCmdLighting, 0);
-    RepeatWrite(kCmdSettings, kSettingSleepTime);
-    RepeatWrite(kCmdSettings, kSettingSensor);
-    RepeatWrite(kCmdSettings, kSettingLiftOff);
-    RepeatWrite(kCmdMisc, kMiscMotionWake);
+    auto write = [this](int32_t type, int32_t sub) { return RepeatWrite(type, sub) != kWriteFailed; };
+    return write(kCmdSettings, kSettingProfile) && write(kCmdSettings, kSettingSyncId) &&
+           (bridge || write(kCmdReportRate, 0)) && WriteKeys(bridge) && write(kCmdDpiStages, 0) &&
+           write(kCmdDpiColours, 0) && write(kCmdLighting, 0) && write(kCmdSettings, kSettingSleepTime) &&
+           write(kCmdSettings, kSettingSensor) && write(kCmdSettings, kSettingLiftOff) &&
+           write(kCmdMisc, kMiscMotionWake);
 }
 
 void DeviceSettings::ReadBack()

@@ -26,6 +26,20 @@ static_assert(sizeof(DeviceKeyEncoding) == kKeyEncodingSize, "a key slot is four
 // anything else -> 8.
 int32_t ReportRateToDeviceCode(int32_t option);
 
+// The key command that writes a device key slot: 4 for slots 0..11, 5 for
+// slots 18 and 19 (the second bank), 0 for the slots the device takes no
+// write for.
+int32_t KeyWriteType(int32_t deviceKey);
+
+// Results of one write of the image (WriteSetting, and each item of ApplyAll
+// over its repetitions).
+constexpr int32_t kWriteTaken = 1;    // the device took it
+constexpr int32_t kWriteNothing = 0;  // the group sends nothing
+constexpr int32_t kWriteFailed = -1;  // a report did not reach the device
+// One item written several times: taken when one repetition was taken,
+// failed when none was and one failed, else nothing.
+int32_t RepeatedWriteResult(int32_t soFar, int32_t next);
+
 class DeviceSettings {
 public:
     static constexpr int kProfiles = kProfileCount;
@@ -42,12 +56,14 @@ public:
     // bindings are replaced by the buttons' default functions in the image alone.
     void LoadFromConfig(const MouseConfig& config, const MacroStore& store);
     // Fills the mailbox for one settings group (type, profile, sub-command)
-    // and writes it: 1 when the device took it, 0 when it failed or the group
-    // sends nothing.
+    // and writes it: kWriteTaken, kWriteNothing or kWriteFailed. A key bound
+    // to a macro is taken when both the key and its macro were.
     int32_t WriteSetting(int32_t type, uint8_t profile, int32_t sub);
     // The whole image of the current profile (or only its keys), each write
-    // `writeTimes` times.
-    void ApplyAll();
+    // `writeTimes` times; an item counts as written when one of its
+    // repetitions was taken. Stops at the first item the device did not take:
+    // true when every item went through.
+    bool ApplyAll();
     // Lighting mode, DPI stage and report-rate option from the device into
     // ledModeRead, stageRead and rateOptionRead (-1 where a read failed).
     void ReadBack();
@@ -114,6 +130,10 @@ private:
     bool FillDpiColours(HidMailbox& box, uint8_t profile) const;
     bool FillLighting(HidMailbox& box, uint8_t profile) const;
 
-    void RepeatWrite(int32_t type, int32_t sub);
-    void WriteKeys(bool skipUserMacros);
+    // The code the key being written sends (see KeyCodeToWrite).
+    int32_t KeyCodeToWrite(uint8_t profile) const;
+    int32_t RepeatWrite(int32_t type, int32_t sub);
+    bool WriteKeys(bool skipUserMacros);
+
+    int32_t m_keySent = 0;   // result of a macro key's own write
 };

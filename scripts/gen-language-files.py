@@ -32,6 +32,7 @@ PTBR_OVERRIDES = {
     "Record delays": "Gravar atrasos",
     "Press a key": "Pressione uma tecla",
     "On-screen keyboard": "Teclado virtual",
+    "Not written to the mouse": "Não gravado no mouse",
 }
 
 # Face names: the shipped font for scripts it covers, the system's usual face otherwise.
@@ -73,6 +74,7 @@ IDS = {
         ("Mouse_Rate", "Report rate"), ("Mouse_Advanced", "Advanced"), ("Mouse_Profile", "Profile"),
         ("Mouse_Apply", "Apply"), ("Mouse_More", "More"), ("Mouse_Import", "Import"),
         ("Mouse_Export", "Export"), ("Mouse_Reset", "Restore defaults"), ("Mouse_Applying", "Applying"),
+        ("Mouse_NotWritten", "Not written to the mouse"),
         ("Mouse_DpiStages", "DPI stages"), ("Mouse_FireSpeed", "Fire speed"),
         ("Light_Mode", "Lighting mode"), ("Light_Brightness", "Brightness"), ("Light_Speed", "Speed"),
         ("Light_Direction", "Direction"), ("Light_Colour", "Colour"), ("Light_Forward", "Forward"),

@@ -75,8 +75,13 @@ protected:
             }
         }
         if (uMsg == WM_LBUTTONUP) {
+            // The list's own manager lets the capture go on a release; the
+            // list keeps it (a release is no press outside: the release of
+            // the press that opened the list comes here too).
             LRESULT lRes = 0;
+            m_releasing = true;
             m_pm.MessageHandler(uMsg, wParam, lParam, lRes);
+            m_releasing = false;
             if (::IsWindow(m_hWnd) && ::GetCapture() != m_hWnd) ::SetCapture(m_hWnd);
             return 0;
         }
@@ -84,7 +89,7 @@ protected:
             PostMessage(WM_CLOSE);
             return 0;
         }
-        if (uMsg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+        if (uMsg == WM_CAPTURECHANGED && !m_releasing && reinterpret_cast<HWND>(lParam) != m_hWnd) {
             PostMessage(WM_CLOSE);
         }
         if (uMsg == WM_MOUSEWHEEL) {
@@ -112,6 +117,7 @@ private:
     CComboUI* m_owner;
     CPaintManagerUI m_pm;
     CVerticalLayoutUI* m_layout = nullptr;
+    bool m_releasing = false;
 };
 
 void CComboUI::OpenDropList() {

@@ -22,10 +22,28 @@ struct Run {
         image.LoadFromConfig(job.config, job.store);
     }
 
-    void Repeat(int type, int sub)
+    // One item, `writeTimes` times; false (and the run failed) when the
+    // device took none of them.
+    bool Repeat(int type, int sub)
     {
+        int32_t item = kWriteNothing;
         for (int t = 0; t < writeTimes; ++t)
-            image.WriteSetting(type, P(), sub);
+            item = RepeatedWriteResult(item, image.WriteSetting(type, P(), sub));
+        return Took(item != kWriteFailed);
+    }
+
+    bool Took(bool ok)
+    {
+        if (!ok)
+            out.failed = true;
+        return ok;
+    }
+
+    // The profile's stored id marks the device up to date.
+    bool SameId(uint16_t deviceId) const
+    {
+        const uint16_t stored = job.config.profileSyncIds[out.profile];
+        return stored != 0 && deviceId == stored;
     }
 
     // Reads one settings value of command 2 into the mailbox; true on success.
@@ -45,20 +63,24 @@ struct Run {
         MailboxRead();
     }
 
-    void WritePlanned(const std::vector<PlannedWrite>& plan)
+    bool WritePlanned(const std::vector<PlannedWrite>& plan)
     {
         for (const PlannedWrite& w : plan) {
             if (w.button >= 0) {
                 image.currentKeyButton = w.button;
                 image.currentKeyIndex = image.buttonKeyIndex[w.button];
             }
+            int32_t item = kWriteNothing;
             for (int t = 0; t < writeTimes; ++t) {
                 if (w.fire)
                     image.fireRewritePending = 1;
-                image.WriteSetting(w.type, P(), w.sub);
+                item = RepeatedWriteResult(item, image.WriteSetting(w.type, P(), w.sub));
             }
             image.fireRewritePending = 0;
+            if (!Took(item != kWriteFailed))
+                return false;
         }
+        return true;
     }
 
     void Partial()
@@ -67,18 +89,23 @@ struct Run {
         if (plan.empty())
             return;
         Fill();
-        WritePlanned(plan);
-        if (!job.bridge)
+        if (WritePlanned(plan) && !job.bridge)
             out.written = true;
     }
 
-    void WriteWhole()
+    // The whole profile (or its keys), then the changes that were asked for
+    // with it (the power-down time is no part of a whole write).
+    void WriteWhole(bool keysOnly)
     {
-        out.written = true;
         Fill();
-        image.keysOnly = job.request.keysOnly ? 1 : 0;
-        image.ApplyAll();
+        image.keysOnly = keysOnly ? 1 : 0;
+        const bool whole = Took(image.ApplyAll());
         image.keysOnly = 0;
+        if (!whole)
+            return;
+        if (!job.bridge)
+            out.written = true;
+        Partial();
     }
 
     void FullWired()
@@ -99,12 +126,13 @@ struct Run {
             for (int n = 0; n < 4; ++n)
                 out.deviceSyncIds[n] = idsOk ? g_HidMailbox.syncIds[n] : 0;
         }
-        const bool same = idsOk && out.deviceSyncIds[out.profile] == job.config.profileSyncIds[out.profile];
+        const bool same = idsOk && SameId(out.deviceSyncIds[out.profile]);
         if (same && !r.keysOnly && !r.force) {
             if (r.profileChange || r.adoptProfile) {
                 if (r.profileChange) {
                     Fill();
-                    Repeat(kCmdSettings, kSettingProfile);
+                    if (!Repeat(kCmdSettings, kSettingProfile))
+                        return;
                 }
                 Fill();
                 image.ReadBack();
@@ -116,9 +144,8 @@ struct Run {
             Partial();   // changes that were asked for meanwhile
             return;
         }
-        WriteWhole();
-        if (r.keysOnly)
-            Partial();
+        // Keys only where the rest of the profile is known to be on the device.
+        WriteWhole(r.keysOnly && same && !r.force);
     }
 
     void FullBridge()
@@ -126,7 +153,8 @@ struct Run {
         const ApplyRequest& r = job.request;
         if (r.profileChange) {
             Fill();
-            Repeat(kCmdSettings, kSettingProfile);
+            if (!Repeat(kCmdSettings, kSettingProfile))
+                return;
         }
         if (!job.profileFromDevice && !r.profileChange)
             Request(kCmdSettings, kSettingProfile);
@@ -134,14 +162,10 @@ struct Run {
             out.profileFromDeviceUsed = job.profileFromDevice;
         Request(kCmdSettings, kSettingSyncId);
         const int p = out.profile;
-        if (job.bridgeSyncIds[p] != job.config.profileSyncIds[p] || r.force || r.keysOnly) {
+        const bool same = SameId(job.bridgeSyncIds[p]);
+        if (!same || r.force || r.keysOnly) {
             image.bridgeSubstitute = 1;
-            Fill();
-            image.keysOnly = r.keysOnly ? 1 : 0;
-            image.ApplyAll();
-            image.keysOnly = 0;
-            if (r.keysOnly)
-                Partial();
+            WriteWhole(r.keysOnly && same && !r.force);
         } else {
             Fill();
             Request(kCmdDpiStages);
@@ -153,7 +177,7 @@ struct Run {
 
     void RenewIds(const std::function<bool()>& changesPending)
     {
-        if (!out.written && !job.bridge)
+        if (out.failed || (!out.written && !job.bridge))
             return;
         if (changesPending && changesPending())
             return;   // the run of those changes renews the id
@@ -164,7 +188,10 @@ struct Run {
                 job.config.profileSyncIds[n] = out.newIds[n];
             }
         Fill();
-        Repeat(kCmdSettings, kSettingSyncId);
+        if (!Repeat(kCmdSettings, kSettingSyncId)) {
+            out.renewed = false;   // the device may not hold the new id
+            std::fill(std::begin(out.newIds), std::end(out.newIds), uint16_t{0});
+        }
     }
 };
 

@@ -35,6 +35,8 @@ struct ApplyOutcome {
     uint16_t newIds[4] = {};
     bool profileFromDeviceUsed = false;
     bool bridgeRefresh = false;     // a bridge full run: refresh the key texts and the panel
+    bool failed = false;            // a write did not reach the device: the run stopped there
+                                    // and renewed no id
 };
 
 // Repetitions of each partial write: 1 wired or over the bridge, else the
@@ -43,5 +45,8 @@ int ApplyWriteTimes(const ApplyJob& job);
 
 // Runs the job on `image`. `changesPending` is asked before new sync ids are
 // made: while newer changes wait for their own run, the id stays as it is so
-// that the device is not marked up to date without them.
+// that the device is not marked up to date without them. A run whose write
+// fails stops there and renews no id: equal ids always mean that the device
+// holds what was last written for the profile. An id of 0 (none yet) never
+// counts as equal.
 ApplyOutcome RunApply(ApplyJob& job, DeviceSettings& image, const std::function<bool()>& changesPending);

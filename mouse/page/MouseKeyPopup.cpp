@@ -51,8 +51,9 @@ LRESULT CALLBACK RecordKeyHookProc(int code, WPARAM wParam, LPARAM lParam)
     if (code < 0)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    SendMessageW(g_RecordKeyHookHwnd, WM_RecordKey, RecordedScanCode(event->scanCode, event->flags, wParam), 0);
-    return 1;
+    const LRESULT answer =
+        SendMessageW(g_RecordKeyHookHwnd, WM_RecordKey, RecordedScanCode(event->scanCode, event->flags, wParam), 0);
+    return answer == kRecordKeyTaken ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 const MouseKeyPopup::Route MouseKeyPopup::kRoutes[] = {

@@ -17,8 +17,12 @@ class MacroRecord;
 
 // The window the key recorder's hook reports to (the main window).
 extern HWND g_RecordKeyHookHwnd;
+// The window's answer to WM_RecordKey: the recorder took the key, or it has
+// stopped and the key goes on to the system.
+constexpr LRESULT kRecordKeyTaken = 1;
+constexpr LRESULT kRecordKeyPassed = 0;
 // The key recorder's WH_KEYBOARD_LL procedure: reports every key event to
-// g_RecordKeyHookHwnd as WM_RecordKey and swallows it.
+// g_RecordKeyHookHwnd as WM_RecordKey and swallows it when the window took it.
 LRESULT CALLBACK RecordKeyHookProc(int code, WPARAM wParam, LPARAM lParam);
 // The scan code the recorder reports for one keyboard event: 0xE000 plus the
 // low byte for an extended key, except a system key press with the scan code

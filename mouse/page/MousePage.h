@@ -93,6 +93,12 @@ public:
     // Asks for a run: full, or the settings group m_applyGroup. While a run is
     // under way the request is kept and run when it ends.
     void StartApply(int full);
+    // The changes of runs whose writes did not all reach the device go with
+    // the next run; this starts it now (the device answered again).
+    void RetryUnwrittenChanges();
+    bool HasUnwrittenChanges() const { return !m_unwritten.Empty(); }
+    // A request for the device kept for the next run (none can start now).
+    void KeepForNextRun(const ApplyRequest& request) { m_unwritten.Merge(request); }
     void ShowApplyProgress(int full, int show);
     bool ApplyRunning() const { return m_runActive.load(); }
     // Waits (pumping the thread's messages) until no run is under way and
@@ -122,6 +128,11 @@ public:
     // Leaving the button page, the window deactivated, minimised, hidden or
     // closed: the key recorder stops.
     void StopKeyRecording();
+    // The key recorder stops when the assignment panel is no longer shown
+    // (hidden itself, or with its page).
+    void StopKeyRecordingWithoutPanel();
+    bool KeyPanelShown();
+    bool KeyRecording() const { return m_keyPopup.Recording(); }
     // Opens the assignment panel for a key button ("btn_MouseKey_Click<n>").
     void OnKeyButtonClick(CControlUI* button);
     // The look of the key buttons and marks after the mouse left `name`:
@@ -232,6 +243,10 @@ private:
     void OnRunFinished();
     void TakeOutcome(const ApplyOutcome& outcome);
     void RenewSyncIdsInFiles(const ApplyOutcome& outcome);
+    void ForgetSyncIds(const ApplyOutcome& outcome);
+    void StoreSyncId(int profile, uint16_t id);
+    void ShowWriteFailure();
+    void StopStatusTimer();
     void EndRun();
     void EnableMoreButton(bool enabled);
     bool EnsureRunWindow();
@@ -366,6 +381,7 @@ private:
     std::atomic<bool> m_runActive{false};
     std::atomic<bool> m_changesWaiting{false};
     ApplyRequest m_pending;
+    ApplyRequest m_unwritten;   // changes of failed runs, for the next run
     ApplyJob m_job;
     ApplyOutcome m_outcome;
     HANDLE m_runThread = nullptr;

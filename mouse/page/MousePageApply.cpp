@@ -95,13 +95,28 @@ ApplyRequest MousePage::TakeRequest(bool full)
     return r;
 }
 
-void MousePage::StartApply(int full)
+void MousePage::StopStatusTimer()
 {
     if (!BridgeOn() && m_hwnd) {
         KillTimer(m_hwnd, kStatusTimerId);
         m_timerArmed = 0;
     }
+}
+
+void MousePage::StartApply(int full)
+{
+    StopStatusTimer();
     LaunchOrQueue(TakeRequest(full != 0));
+}
+
+void MousePage::RetryUnwrittenChanges()
+{
+    if (m_unwritten.Empty() || m_runActive)
+        return;
+    StopStatusTimer();
+    const ApplyRequest again = m_unwritten;
+    m_unwritten = ApplyRequest();
+    LaunchOrQueue(again);
 }
 
 void MousePage::LaunchOrQueue(ApplyRequest request)
@@ -148,15 +163,21 @@ void MousePage::BeginRun(const ApplyRequest& request)
     m_busy = 1;
     m_runActive = true;
     m_changesWaiting = false;
-    m_fullApply = request.full ? 1 : 0;
+    // What failed before goes with every run: a run that renews the id has
+    // written it.
+    ApplyRequest run = request;
+    run.Merge(m_unwritten);
+    m_unwritten = ApplyRequest();
+    m_fullApply = run.full ? 1 : 0;
     EnableMoreButton(false);   // no import or reset under a run
-    m_job = MakeJob(request);
+    m_job = MakeJob(run);
     m_writeTimes = ApplyWriteTimes(m_job);
     m_device.writeTimes = m_writeTimes;
     ShowApplyProgress(m_fullApply, 1);
     if (EnsureRunWindow())
         m_runThread = CreateThread(nullptr, 0, MouseApplyThread, this, 0, nullptr);
     if (!m_runThread) {
+        m_unwritten.Merge(run);   // nothing was written
         m_outcome = ApplyOutcome();
         EndRun();
     }
@@ -214,21 +235,38 @@ void MousePage::TakeOutcome(const ApplyOutcome& outcome)
         SelectProfile(p);
     }
     RenewSyncIdsInFiles(outcome);
+    if (outcome.failed) {
+        m_unwritten.Merge(m_job.request);
+        ForgetSyncIds(outcome);
+    }
     SaveConfig();
+}
+
+void MousePage::StoreSyncId(int profile, uint16_t id)
+{
+    m_config.profileSyncIds[profile] = id;
+    if (!m_deviceFolder.IsEmpty())
+        IniFile(FeatureIniPath()).WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(profile), id);
 }
 
 void MousePage::RenewSyncIdsInFiles(const ApplyOutcome& outcome)
 {
     if (!outcome.renewed)
         return;
-    const IniFile feature(FeatureIniPath());
-    for (int n = 0; n < 4; ++n) {
-        if (outcome.newIds[n] == 0)
-            continue;
-        m_config.profileSyncIds[n] = outcome.newIds[n];
-        if (!m_deviceFolder.IsEmpty())
-            feature.WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(n), outcome.newIds[n]);
-    }
+    for (int n = 0; n < kProfileSyncIdCount; ++n)
+        if (outcome.newIds[n] != 0)
+            StoreSyncId(n, outcome.newIds[n]);
+}
+
+// After a failed run the device may hold part of the profile, and even the
+// stored id (a whole write sends it early): the stored id becomes 0, "none
+// yet", so that the next full run, also after a restart, writes the whole
+// profile. A keys-only run concerned the keys of every profile.
+void MousePage::ForgetSyncIds(const ApplyOutcome& outcome)
+{
+    for (int n = 0; n < kProfileCount; ++n)
+        if (m_job.request.keysOnly || n == outcome.profile)
+            StoreSyncId(n, 0);
 }
 
 void MousePage::EndRun()
@@ -238,6 +276,8 @@ void MousePage::EndRun()
     SelectComboItem(L"btn_MouseLed_LedMode", m_config.led[p][0].curselmode);
     m_ledRefreshing = 0;
     ShowApplyProgress(0, 0);
+    if (m_outcome.failed)
+        ShowWriteFailure();
     m_runActive = false;
     if (!m_pending.Empty()) {
         const ApplyRequest next = m_pending;
@@ -292,6 +332,8 @@ void MousePage::ShowApplyProgress(int full, int show)
             set(name, false);
         return;
     }
+    if (CControlUI* text = FindCtl(L"text_apply"))
+        text->SetText(L"Mouse_Applying");
     set(L"gif_vertical", true);
     set(L"apply_progress", !full);
     if (full) {
@@ -303,6 +345,18 @@ void MousePage::ShowApplyProgress(int full, int show)
         set(L"ring", false);
         set(L"text_apply", false);
     }
+}
+
+// Where the progress was: the run's changes did not all reach the device;
+// they go with the next run.
+void MousePage::ShowWriteFailure()
+{
+    if (CControlUI* text = FindCtl(L"text_apply")) {
+        text->SetText(L"Mouse_NotWritten");
+        text->SetVisible(true);
+    }
+    if (CControlUI* panel = FindCtl(L"gif_vertical"))
+        panel->SetVisible(true);
 }
 
 void MousePage::EnableMoreButton(bool enabled)

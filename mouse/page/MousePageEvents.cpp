@@ -156,6 +156,18 @@ void MousePage::StopKeyRecording()
     m_keyPopup.StopRecording();
 }
 
+bool MousePage::KeyPanelShown()
+{
+    CControlUI* panel = FindCtl(L"ver_mousekeysel");
+    return panel && panel->IsVisible();   // false too while its page is not shown
+}
+
+void MousePage::StopKeyRecordingWithoutPanel()
+{
+    if (m_keyPopup.Recording() && !KeyPanelShown())
+        m_keyPopup.StopRecording();
+}
+
 void MousePage::OnKeyPopupResult(TNotifyUI& msg)
 {
     if (msg.lParam != 1)

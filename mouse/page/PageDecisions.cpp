@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 #include "base/Trace.h"
 #include "device/DeviceCommands.h"
+#include "device/DeviceSettings.h"
 
 #include <windows.h>
 
@@ -149,15 +150,6 @@ int DeviceKeyOfButton(const MouseConfig& config, int button)
     return key >= 1 && key <= kMouseButtonCount ? key - 1 : -1;
 }
 
-int KeyWriteType(int deviceKey)
-{
-    if (deviceKey >= 0 && deviceKey < 12)
-        return kCmdKeyBank0;
-    if (deviceKey == 18 || deviceKey == 19)
-        return kCmdKeyBank1;
-    return 0;
-}
-
 namespace {
 
 bool Asked(const ApplyRequest& request, int group)
@@ -172,9 +164,20 @@ void PlanKeyWrites(const ApplyRequest& request, const MouseConfig& config, std::
         for (const auto& [name, binding] : config.keyMaps[static_cast<size_t>(config.curporfile)])
             if (binding.code == kFireCode && MouseConfig::ButtonNumber(name) >= 0)
                 fireButtons |= 1u << MouseConfig::ButtonNumber(name);
+    // Keys 0 and 1 share their macro slots with the second bank's keys 18
+    // and 19: a change of the one may change what the other may send.
+    uint32_t keys = request.keys;
+    for (int n = 0; n < kMouseButtonCount; ++n) {
+        const int key = DeviceKeyOfButton(config, n);
+        if (key != 0 && key != 1)
+            continue;
+        for (int m = 0; m < kMouseButtonCount; ++m)
+            if ((keys & (1u << n)) && DeviceKeyOfButton(config, m) == 18 + key)
+                keys |= 1u << m;
+    }
     for (int n = 0; n < kMouseButtonCount; ++n) {
         const bool fire = (fireButtons & (1u << n)) != 0;
-        if (!fire && !(request.keys & (1u << n)))
+        if (!fire && !(keys & (1u << n)))
             continue;
         if (const int type = KeyWriteType(DeviceKeyOfButton(config, n)); type != 0)
             out.push_back({type, 0, n, fire});

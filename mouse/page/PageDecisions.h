@@ -80,9 +80,6 @@ struct PlannedWrite {
 
 // Device key slot of a button (K_MAP - 1), or -1 when the model has none.
 int DeviceKeyOfButton(const MouseConfig& config, int button);
-// The key command that writes a device key slot: 4 for slots 0..11, 5 for
-// slots 18 and 19, 0 for the slots the device takes no write for.
-int KeyWriteType(int deviceKey);
 
 // The partial writes of a request, in order: for each asked group ascending,
 // its writes. Group 2 writes each dirty power item of 2/3..2/6, group 10 the

@@ -381,6 +381,10 @@ private:
     void MouseOpenOnlyOnePage();
     // The key recorder of the button page stops (deactivation, minimise, hide, close).
     void MouseStopKeyRecording();
+    // ... and when the assignment panel is no longer shown, however it went.
+    void MouseStopKeyRecordingWithoutPanel();
+    // The device answered a status read: changes that did not reach it go now.
+    void MouseRetryUnwrittenChanges();
     // Waits (pumping) at most boundMs for a running apply and its queued one; true when idle.
     bool MouseWaitForApplyIdle(DWORD boundMs);
     // Both pages take the layouts of the skin folder resPath (run-time skin change).

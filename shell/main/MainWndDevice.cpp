@@ -175,6 +175,8 @@ LRESULT CQENMainWnd::OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool&)
         m_popPush->SetDpiSliderMax(MouseDpiGearCount());
     if (holding)
         MouseReleaseBusy();
+    if (ok && g_UsbLinkState != 0)
+        MouseRetryUnwrittenChanges();
     return 0;
 }
 

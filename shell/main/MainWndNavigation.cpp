@@ -32,6 +32,7 @@ void CQENMainWnd::Notify(TNotifyUI& msg)
     RouteNotifyToPage(msg);
     if (OnNotification(msg))
         WindowImplBase::Notify(msg);
+    MouseStopKeyRecordingWithoutPanel();   // a click may have taken the panel away
 }
 
 // Every notification but "windowinit"; false when the window base must not see it.
@@ -94,6 +95,7 @@ void CQENMainWnd::OnDeviceButtonClick()
 
 void CQENMainWnd::OnMacroTabClick()
 {
+    MouseStopKeyRecording();
     if (MouseOnlyOnePage()) {
         SetControlVisible(L"btn_Mac", false);
         SetControlVisible(L"btn_Null", true);

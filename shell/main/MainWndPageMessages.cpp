@@ -172,11 +172,16 @@ LRESULT CQENMainWnd::OnPopSetValue(WPARAM wParam, LPARAM lParam, bool& handled)
     return 0;
 }
 
-LRESULT CQENMainWnd::OnRecordKey(WPARAM wParam, LPARAM lParam, bool&)
+LRESULT CQENMainWnd::OnRecordKey(WPARAM wParam, LPARAM lParam, bool& handled)
 {
+    // A key after the panel went: the recorder stops and the key goes on.
+    handled = true;
+    MouseStopKeyRecordingWithoutPanel();
+    if (!m_mousePage.KeyRecording())
+        return kRecordKeyPassed;
     TNotifyUI msg = BuiltNotification(L"WM_RecordKey", wParam, lParam);
     RouteNotifyToPage(msg);
-    return 0;
+    return kRecordKeyTaken;
 }
 
 // --- The macro page ------------------------------------------------------------------
@@ -207,7 +212,16 @@ LRESULT CQENMainWnd::OnRecordingTab(WPARAM, LPARAM lParam, bool& handled)
 
 LRESULT CQENMainWnd::OnMacroToDevice(WPARAM wParam, LPARAM lParam, bool& handled)
 {
-    m_mousePage.m_keysOnly = 1;
+    // Without a device no run starts: the keys-only write waits for the next
+    // run, and the flag that refuses closing and the settings during one
+    // stays clear.
+    if (m_deviceOnline != 0) {
+        m_mousePage.m_keysOnly = 1;
+    } else {
+        ApplyRequest keys;
+        keys.full = keys.keysOnly = true;
+        m_mousePage.KeepForNextRun(keys);
+    }
     MouseResolveAndRefreshKeys();
     return OnSyncDevice(wParam, lParam, handled);
 }

@@ -305,6 +305,16 @@ void CQENMainWnd::MouseStopKeyRecording()
     m_mousePage.StopKeyRecording();
 }
 
+void CQENMainWnd::MouseStopKeyRecordingWithoutPanel()
+{
+    m_mousePage.StopKeyRecordingWithoutPanel();
+}
+
+void CQENMainWnd::MouseRetryUnwrittenChanges()
+{
+    m_mousePage.RetryUnwrittenChanges();
+}
+
 bool CQENMainWnd::MouseWaitForApplyIdle(DWORD boundMs)
 {
     return m_mousePage.WaitForApplyIdle(boundMs);

@@ -183,8 +183,10 @@ void CQENMainWnd::OnAssignmentPanelPress(CControlUI* control, POINT point)
                 mark->Selected(false, true);
         }
     }
-    if (!keepOpen)
+    if (!keepOpen) {
         SetControlVisible(L"ver_mousehid", true);
+        MouseStopKeyRecording();
+    }
 }
 
 LRESULT CQENMainWnd::OnLButtonUpMsg(WPARAM, LPARAM lParam, bool& handled)

@@ -341,8 +341,10 @@ TEST_F(DeviceSettingsTest, KeysGoToTheirDeviceSlotsAndBanks)
     EXPECT_EQ(mouse.KeyEncoding(0, 3), (Enc{0x02, 0x2C, 0, 0}));
     EXPECT_EQ(mouse.KeyEncoding(0, 5), (Enc{0, 0, 0, 0}));         // left out
     EXPECT_EQ(mouse.KeyEncoding(0, 6), (Enc{0x08, 0x02, 0, 0}));   // DPI down
-    // bank 1 is written only as its own group
-    EXPECT_EQ(mouse.KeyEncoding(1, 1), (Enc{0, 0, 0, 0}));
+    // the second bank's keys (buttons 8 and 9) are written with their own command
+    EXPECT_EQ(mouse.KeyEncoding(1, 0), (Enc{0x07, 0x04, 0, 0}));   // default 16
+    EXPECT_EQ(mouse.KeyEncoding(1, 1), (Enc{0x01, 0x04, 0, 0}));
+    mouse.SetObject(5, 0, std::vector<uint8_t>(8, 0));
     image.currentKeyButton = 9;
     image.LoadFromConfig(config, store);
     EXPECT_EQ(image.currentKeyIndex, 19);
@@ -357,10 +359,70 @@ TEST_F(DeviceSettingsTest, UserMacroKeyUploadsTheMacroIntoTheKeysSlot)
     BindMacro(config, 0, 4);
     image.currentKeyButton = 4;
     image.LoadFromConfig(config, store);
-    image.WriteSetting(4, 0, 0);
+    EXPECT_EQ(image.WriteSetting(4, 0, 0), kWriteTaken);
     EXPECT_EQ(mouse.KeyEncoding(0, 4), (Enc{0x0A, 0x02, 0x04, 0x00}));
     const std::vector<uint8_t> slot = mouse.MacroSlot(4);
     EXPECT_NE(slot, std::vector<uint8_t>(slot.size(), 0));
+
+    // The key's own write or the macro's: either failing fails the write.
+    for (int failed : {1, 2}) {
+        mouse.ClearLog();
+        mouse.FailNextWrites(failed);   // the key report, or it and the macro's first chunk
+        EXPECT_EQ(image.WriteSetting(4, 0, 0), kWriteFailed) << failed;
+    }
+    mouse.SetObject(4, 0, std::vector<uint8_t>(64, 0));
+    mouse.SetObject(8, 4, std::vector<uint8_t>(512, 0));
+    image.writeTimes = 2;
+    image.keysOnly = 1;
+    mouse.FailNextWrites(1);   // the first try of the key fails, the second goes through
+    EXPECT_TRUE(image.ApplyAll());
+    EXPECT_EQ(mouse.KeyEncoding(0, 4), (Enc{0x0A, 0x02, 0x04, 0x00}));
+}
+
+// Key slots 0 and 1 of the second bank run their macros from macro slots 0
+// and 1, the slots of the first bank's keys 0 and 1. Where both keys of a slot
+// hold macros, the first bank's key keeps the slot and the second bank's key
+// is switched off; otherwise the second bank's key uploads its macro there.
+TEST_F(DeviceSettingsTest, TwoMacrosNeverShareAMacroSlot)
+{
+    store = StoreWithMacro(0);   // "Reload": two steps, on button 0 when asked
+    MacroRecord single = store.m_groups[0].macros[0];
+    single.guid = L"AAAAAAAA-0000-0000-0000-000000000002";
+    single.data.num = 1;
+    store.m_groups[0].macros.push_back(single);
+    const struct {
+        const char* what;
+        bool firstBankMacro;
+        Enc bank1;
+        int slotSteps;
+    } cases[] = {
+        {"slot taken by the first bank's key", true, {0, 0, 0, 0}, 2},
+        {"slot free", false, {0x0A, 0x00, 0x00, 0x00}, 1},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        config = Model();
+        if (tc.firstBankMacro)
+            BindMacro(config, 0, 0);   // device key 0: macro slot 0
+        BindMacro(config, 0, 8);       // device key 18: bank 1, key slot 0, macro slot 0
+        config.keyMaps[0][L"btn_MouseKey_Click8"].macGuid = single.guid;
+        mouse.SetObject(5, 0, std::vector<uint8_t>(8, 0xEE));
+        mouse.SetObject(8, 0, std::vector<uint8_t>(512, 0));
+        image.LoadFromConfig(config, store);
+        image.keysOnly = 1;
+        image.writeTimes = 1;
+        EXPECT_TRUE(image.ApplyAll());
+        EXPECT_EQ(mouse.KeyEncoding(1, 0), tc.bank1);
+        EXPECT_EQ(DecodeMacroStream(mouse.MacroSlot(0).data(), 512).num, tc.slotSteps);
+
+        // The key written alone follows the same rule.
+        mouse.SetObject(5, 0, std::vector<uint8_t>(8, 0xEE));
+        image.currentKeyButton = 8;
+        image.LoadFromConfig(config, store);
+        EXPECT_EQ(image.WriteSetting(5, 0, 0), kWriteTaken);
+        EXPECT_EQ(mouse.KeyEncoding(1, 0), tc.bank1);
+        EXPECT_EQ(DecodeMacroStream(mouse.MacroSlot(0).data(), 512).num, tc.slotSteps);
+    }
 }
 
 // Over the bridge with the substitution asked for, user macros become the
@@ -430,16 +492,33 @@ TEST_F(DeviceSettingsTest, ApplyAllRepeatsEveryWrite)
     // the first report of the run (the profile switch) fails once
     image.writeTimes = 1;
     mouse.FailNextSetFeature(1);
-    image.ApplyAll();
+    EXPECT_FALSE(image.ApplyAll());
     EXPECT_EQ(mouse.ActiveProfile(), 0);
+    EXPECT_EQ(mouse.SyncId(1), 0);   // the write stopped at the failed item
 
     image.writeTimes = 2;
     mouse.SetActiveProfile(0);
     mouse.SetSyncId(1, 0);
     mouse.FailNextSetFeature(1);
-    image.ApplyAll();
+    EXPECT_TRUE(image.ApplyAll());
     EXPECT_EQ(mouse.ActiveProfile(), 1);
     EXPECT_EQ(mouse.SyncId(1), 0x2222);
+
+    // Every try of one item failing fails the whole write there.
+    mouse.SetObject(7, 0, std::vector<uint8_t>(24, 0), 1);
+    mouse.ClearLog();
+    int reports = 0;
+    image.writeTimes = 1;
+    EXPECT_TRUE(image.ApplyAll());
+    for (const auto& report : mouse.SetReports()) {
+        ++reports;
+        if (report[3] == 6)
+            break;   // the DPI table: the colours follow
+    }
+    mouse.SetObject(7, 0, std::vector<uint8_t>(24, 0), 1);
+    mouse.UnplugAtSetReport(SimulatedMouse::Link::Wired, reports);
+    EXPECT_FALSE(image.ApplyAll());
+    EXPECT_EQ(mouse.Object(7, 0, 1), std::vector<uint8_t>(24, 0));
 }
 
 TEST_F(DeviceSettingsTest, ApplyAllOverTheBridgeSkipsRateAndUserMacros)

@@ -10,6 +10,7 @@
 #include "device/BridgeState.h"
 #include "device/HidTransport.h"
 #include "device/InputEvents.h"
+#include "mouse/page/MouseKeyPopup.h"
 #include "shell/AppExit.h"
 #include "shell/ModalBoxHook.h"
 #include "shell/Startup.h"
@@ -62,6 +63,17 @@ struct DeviceNotification {
     }
     LPARAM lParam() { return reinterpret_cast<LPARAM>(bytes.data()); }
     std::vector<uint8_t> bytes;
+};
+
+// The key recorder's hook as a count while it lives: a real system-wide hook
+// would take the keys of everything else running on the desktop.
+inline int g_hooks = 0;
+struct CountedHooks {
+    CountedHooks() { g_KeyHookPlatform = {Install, Remove}; }
+    ~CountedHooks() { g_KeyHookPlatform = real; }
+    static HHOOK Install() { return reinterpret_cast<HHOOK>(static_cast<uintptr_t>(0x6B00 + ++g_hooks)); }
+    static void Remove(HHOOK) { --g_hooks; }
+    KeyHookPlatform real = g_KeyHookPlatform;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -132,6 +144,21 @@ protected:
     }
 
     CControlUI* Control(const wchar_t* name) { return wnd->m_pm.FindControl(name); }
+    // A point of the window whose control is a plain layout area outside `rect`.
+    POINT EmptyLayoutOutside(const RECT& rect)
+    {
+        const RECT root = wnd->m_pm.GetRoot()->GetPos();
+        for (int y = root.top + 70; y < root.bottom; y += 9) {
+            for (int x = root.left + 5; x < root.right; x += 9) {
+                const POINT p = {x, y};
+                CControlUI* c = wnd->m_pm.FindControl(p);
+                const std::wstring cls = c ? c->GetClass() : L"";
+                if ((cls == L"VerticalLayoutUI" || cls == L"HorizontalLayoutUI") && !PtInRect(&rect, p))
+                    return p;
+            }
+        }
+        return {-1, -1};
+    }
     bool Visible(const wchar_t* name)
     {
         CControlUI* c = Control(name);

@@ -24,24 +24,6 @@ constexpr int kPress = 1, kRelease = 2;
 constexpr int kDpiButtonPosition = 7;   // K8: the DPI cycle button of the sample mouse
 constexpr int kMacroButton = 4;         // "btn_MouseKey_Click4", key slot 4
 
-// The key recorder's hook as a count: a real system-wide hook would take the
-// keys of everything else running on the desktop.
-int g_hooks = 0;
-HHOOK CountedInstall()
-{
-    ++g_hooks;
-    return reinterpret_cast<HHOOK>(static_cast<uintptr_t>(0x6B00 + g_hooks));
-}
-void CountedRemove(HHOOK)
-{
-    --g_hooks;
-}
-struct CountedHooks {
-    CountedHooks() { g_KeyHookPlatform = {CountedInstall, CountedRemove}; }
-    ~CountedHooks() { g_KeyHookPlatform = real; }
-    KeyHookPlatform real = g_KeyHookPlatform;
-};
-
 class PagesTest : public MainWindowTest {
 protected:
     CQENMainWnd& OpenWired()

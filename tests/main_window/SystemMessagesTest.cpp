@@ -21,21 +21,6 @@ protected:
         const RECT r = c->GetPos();
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
-    // A point of the window whose control is a plain layout area outside `rect`.
-    POINT EmptyLayoutOutside(const RECT& rect)
-    {
-        const RECT root = wnd->m_pm.GetRoot()->GetPos();
-        for (int y = root.top + 70; y < root.bottom; y += 9) {
-            for (int x = root.left + 5; x < root.right; x += 9) {
-                const POINT p = {x, y};
-                CControlUI* c = wnd->m_pm.FindControl(p);
-                const std::wstring cls = c ? c->GetClass() : L"";
-                if ((cls == L"VerticalLayoutUI" || cls == L"HorizontalLayoutUI") && !PtInRect(&rect, p))
-                    return p;
-            }
-        }
-        return {-1, -1};
-    }
 };
 
 TEST_F(SystemMessagesTest, EnterAndSpaceAreKeptFromTheFramework)

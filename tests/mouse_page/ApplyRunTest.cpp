@@ -2,6 +2,7 @@
 #include "mouse/page/ApplyRun.h"
 
 #include "device/BridgeState.h"
+#include "device/HidTransport.h"
 #include "support/ProtocolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +235,56 @@ TEST_F(ApplyRunTest, BridgeRunWithEqualIdsStillRenewsTheId)
     EXPECT_EQ(CountOf(sent, 0x89), 1u);
     EXPECT_EQ(CountOf(sent, 2, 1), 1u) << "the new id is written once";
     EXPECT_EQ(Writes(sent), 1u);
+}
+
+// Equal ids must mean that the device holds what was last written: a run
+// whose write fails stops there, renews no id, and sends none.
+TEST_F(ApplyRunTest, AFailedWriteRenewsNoId)
+{
+    const struct {
+        const char* what;
+        bool full;
+        int failedWrites;   // the next writes fail...
+        int pullAt;         // ...or the mouse is pulled before this report (-1: not)
+    } cases[] = {
+        {"three writes of a whole write", true, 3, -1},
+        {"pulled in the middle of a whole write", true, 0, 12},
+        {"a partial write", false, 1, -1},
+        {"the new id of a partial write", false, 0, 1},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        if (!mouse.IsPlugged(SimulatedMouse::Link::Wired)) {   // pulled by the case before
+            mouse.Plug(SimulatedMouse::Link::Wired);
+            g_DeviceWriteHandle = mouse.Open(mouse.CommandPath(SimulatedMouse::Link::Wired), GENERIC_WRITE);
+        }
+        mouse.SetSyncId(0, 7);
+        job.request = ApplyRequest();
+        job.request.full = tc.full;
+        job.request.groups = tc.full ? 0 : 1u << 6;
+        job.config.profileSyncIds[0] = 100;
+        mouse.FailNextWrites(tc.failedWrites);
+        mouse.UnplugAtSetReport(SimulatedMouse::Link::Wired, tc.pullAt);
+        const ApplyOutcome out = Run();
+        EXPECT_TRUE(out.failed);
+        EXPECT_FALSE(out.written);
+        EXPECT_FALSE(out.renewed);
+        EXPECT_EQ(out.newIds[0], 0);
+        EXPECT_EQ(job.config.profileSyncIds[0], 100);
+        if (tc.full)
+            EXPECT_EQ(CountOf(Sent(), 9), 0u) << "the run stopped at the failed write";
+    }
+}
+
+// 0 is "no id yet": a device that also holds 0 is not up to date.
+TEST_F(ApplyRunTest, AnIdOfZeroIsNeverEqual)
+{
+    mouse.SetSyncId(0, 0);
+    job.config.profileSyncIds[0] = 0;
+    job.request.full = true;
+    const ApplyOutcome out = Run();
+    EXPECT_TRUE(out.written);
+    EXPECT_TRUE(out.renewed);
+    EXPECT_NE(mouse.SyncId(0), 0);
+    EXPECT_EQ(mouse.SyncId(0), out.newIds[0]);
 }

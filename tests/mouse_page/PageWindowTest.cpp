@@ -215,9 +215,11 @@ TEST_F(PageWindowTest, ARecordedKeyBecomesTheBinding)
 TEST_F(PageWindowTest, TheKeyRecorderFieldFitsItsText)
 {
     OpenPage();
+    ShowWindow(host->GetHWND(), SW_SHOWNOACTIVATE);  // laid out as shown
     ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click2"));
     ASSERT_TRUE(ui->Click(L"opt_KBSet_Macro"));
     ASSERT_TRUE(host->Settle());
+    UpdateWindow(host->GetHWND());
     auto* field = ui->Get<COptionUI>(L"SetRecordKey");
     ASSERT_TRUE(field && field->IsVisible());
     const CDuiString prompt = field->GetText();

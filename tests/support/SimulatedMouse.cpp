@@ -141,6 +141,11 @@ void SimulatedMouse::Plug(Link link, const LinkDesc& desc)
 void SimulatedMouse::Unplug(Link link)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    UnplugLocked(link);
+}
+
+void SimulatedMouse::UnplugLocked(Link link)
+{
     LinkState& state = StateOf(link);
     state.plugged = false;
     state.inputs.clear();
@@ -507,11 +512,21 @@ std::optional<std::vector<uint8_t>> SimulatedMouse::RunReport(const uint8_t* rep
 bool SimulatedMouse::SetFeature(HANDLE handle, const uint8_t* report, uint32_t length)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (const Handle* before = LiveHandle(handle); before && m_pullLink && before->link == m_pullLink) {
+        if (m_pullAfter-- == 0) {
+            UnplugLocked(*m_pullLink);
+            m_pullLink.reset();
+        }
+    }
     const Handle* h = LiveHandle(handle);
     bool ok = h && h->collection == Collection::Command && length == kReportSize &&
               report[0] == 6;
     if (ok && m_failSet > 0) {
         --m_failSet;
+        ok = false;
+    }
+    if (ok && m_failWrites > 0 && (report[3] & 0x80) == 0) {
+        --m_failWrites;
         ok = false;
     }
     LogLocked(Direction::SetFeature, h ? h->link : std::nullopt, ok, report, length);
@@ -592,6 +607,19 @@ void SimulatedMouse::SetNeverAnswer(bool never)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_neverAnswer = never;
+}
+
+void SimulatedMouse::FailNextWrites(int count)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_failWrites = count;
+}
+
+void SimulatedMouse::UnplugAtSetReport(Link link, int reports)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pullLink = reports < 0 ? std::nullopt : std::optional<Link>(link);
+    m_pullAfter = reports;
 }
 
 void SimulatedMouse::FailNextSetFeature(int count)

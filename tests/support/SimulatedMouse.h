@@ -62,6 +62,11 @@
 // ANSWER CONTROL
 //   SetNotReadyAnswers(n): the next n answers carry length 0 ("not ready"),
 //   then answers come again. SetNeverAnswer(true): every answer has length 0.
+//   FailNextWrites(n): the next n write requests (no bit 7) fail as a dead
+//   handle would; read requests go through.
+//   UnplugAtSetReport(link, n): after n more feature reports set on the link,
+//   the link is pulled (as Unplug) just before the next one, which fails;
+//   -1 cancels.
 //   FailNextSetFeature(n) / FailNextGetFeature(n): the next n calls fail as a
 //   dead handle would (nothing stored or returned).
 //
@@ -197,6 +202,8 @@ public:
     void SetNotReadyAnswers(int count);
     void SetNeverAnswer(bool never);
     void FailNextSetFeature(int count);
+    void FailNextWrites(int count);
+    void UnplugAtSetReport(Link link, int reports);
     void FailNextGetFeature(int count);
 
     // --- log ---------------------------------------------------------------
@@ -252,6 +259,7 @@ private:
     std::optional<std::vector<uint8_t>> RunReport(const uint8_t* report);
     bool ReadInputLocked(std::unique_lock<std::mutex>& lock, HANDLE handle, uint8_t* buffer,
                          uint32_t length, uint32_t* read);
+    void UnplugLocked(Link link);
     void LogLocked(Direction direction, std::optional<Link> link, bool ok,
                    const uint8_t* bytes, size_t length);
 
@@ -273,6 +281,9 @@ private:
     int m_notReady = 0;
     bool m_neverAnswer = false;
     int m_failSet = 0;
+    int m_failWrites = 0;
+    std::optional<Link> m_pullLink;   // UnplugAtSetReport
+    int m_pullAfter = -1;
     int m_failGet = 0;
     std::vector<LogEntry> m_log;
 };

@@ -46,12 +46,9 @@ POINT UserInput::At(CControlUI* control, double fx, double fy)
     if (!control || !control->GetManager())
         return {-1, -1};
     const RECT rc = control->GetPos();
-    POINT pt = {rc.left + static_cast<LONG>((rc.right - rc.left) * fx),
-                rc.top + static_cast<LONG>((rc.bottom - rc.top) * fy)};
-    if (pt.x >= rc.right && rc.right > rc.left)
-        pt.x = rc.right - 1;
-    if (pt.y >= rc.bottom && rc.bottom > rc.top)
-        pt.y = rc.bottom - 1;
+    // 0 and 1 are the first and the last pixel; other fractions reach out.
+    POINT pt = {rc.left + static_cast<LONG>((rc.right - rc.left - 1) * fx + 0.5),
+                rc.top + static_cast<LONG>((rc.bottom - rc.top - 1) * fy + 0.5)};
     ::ClientToScreen(control->GetManager()->GetPaintWindow(), &pt);
     return pt;
 }

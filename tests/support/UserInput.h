@@ -30,7 +30,8 @@ public:
     enum class Button { Left, Right };
 
     // The screen point of a control, at a fraction of its rectangle (its
-    // centre by default); {-1, -1} for a missing control.
+    // centre by default; 0 and 1 are its first and last pixel, fractions
+    // beyond them points outside); {-1, -1} for a missing control.
     static POINT At(DuiLib::CControlUI* control, double fx = 0.5, double fy = 0.5);
     static POINT At(DuiLib::CPaintManagerUI& pm, const wchar_t* name, double fx = 0.5, double fy = 0.5);
 
