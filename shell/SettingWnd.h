@@ -10,7 +10,9 @@
 #include "ui/UIlib.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 class Setting : public WindowImplBase, public IQueryControlText, public LiveWindows<Setting> {
 public:
@@ -116,6 +118,8 @@ private:
     // Writes a key of [Set]; a write that fails tells the user, once until a
     // write succeeds again.
     void WriteSetting(const wchar_t* key, int value);
+    // Writes the keys of one change together; the user is told once if any fails.
+    void WriteSettings(std::initializer_list<std::pair<const wchar_t*, int>> values);
     std::wstring Text(const wchar_t* id, const wchar_t* fallback) const;
     void RaiseAndRelease();
     bool PageBusy() const;
