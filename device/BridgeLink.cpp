@@ -135,10 +135,11 @@ std::string Endpoint(uint16_t port)
     return "tcp://127.0.0.1:" + std::to_string(port);
 }
 
-void PrepareSocket(zmq::socket_t& socket, const BridgeLinkSettings& settings)
+void PrepareSocket(zmq::socket_t& socket, zmq::socket_type type, const BridgeLinkSettings& settings)
 {
     socket.set(zmq::sockopt::linger, 0);
-    socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
+    if (type == zmq::socket_type::sub)
+        socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
 }
 
 // A fresh socket of `type` in place of `socket`, connected to `port`; the
@@ -148,7 +149,7 @@ void RenewSocket(zmq::socket_t& socket, zmq::context_t& context, zmq::socket_typ
 {
     socket.close();
     socket = zmq::socket_t(context, type);
-    PrepareSocket(socket, settings);
+    PrepareSocket(socket, type, settings);
     trust.Forget();
     socket.connect(Endpoint(port));
 }

@@ -6,8 +6,9 @@
 # for 64-bit Windows in build/x86_64 and run under 64-bit Wine instead.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_ROOT="${BUILD_ROOT:-$ROOT/build}"
+# A crashing program ends at once instead of waiting in Wine's debugger.
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}"
 
 # Prints the target whose executables can run here.
 run_arch() {

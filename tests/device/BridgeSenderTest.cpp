@@ -127,7 +127,9 @@ TEST_F(BridgeSender, UnansweredRequestFailsAndTheSocketRecovers)
     bridge.QueueReply(SimulatedBridge::NoReply());
     EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
     EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
-    EXPECT_EQ(bridge.ReportTexts().back(), ReportText(0x06, 2));
+    const std::vector<std::string> texts = bridge.ReportTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), ReportText(0x06, 2));
 }
 
 TEST_F(BridgeSender, ExchangesOfManyThreadsDoNotInterleave)
@@ -323,8 +325,8 @@ TEST_F(BridgeSender, OversizedReplyFailsAtOnceAndTheNextExchangeWorks)
     }
 }
 
-// A reply over the transport's frame limit drops the connection: the link
-// knows at once that no reply will come, and the exchange fails then.
+// A reply over the status socket's transport limit is still taken on the
+// request socket, and fails its exchange as soon as it is in.
 TEST_F(BridgeSender, ReplyOverTheFrameLimitFailsAtOnceAndTheNextExchangeWorks)
 {
     BridgeLinkSettings settings = bridge.LinkSettings(std::chrono::milliseconds(5000));

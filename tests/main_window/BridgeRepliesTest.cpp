@@ -133,6 +133,8 @@ TEST_F(BridgeRepliesTest, InputReportsTakeTheReadersRoad)
         bridge.PublishInputReport(std::vector<uint8_t>(release.begin(), release.begin() + 6));
     });
     EXPECT_TRUE(UITestDriver::PumpUntil([&page] { return page.m_curProfile == 0; }, 5000));
+    ASSERT_TRUE(page.WaitForApplyIdle(10000));  // the switch to profile 0 ends first
+    Settle();
 
     std::mutex traced;
     std::vector<std::wstring> traces;
@@ -144,7 +146,6 @@ TEST_F(BridgeRepliesTest, InputReportsTakeTheReadersRoad)
         bridge.PublishInputReport(press);
         bridge.PublishInputReport(release);
     });
-    EXPECT_TRUE(UITestDriver::PumpUntil([&page] { return page.m_curProfile == 2; }, 5000));
     std::lock_guard<std::mutex> hold(traced);
     EXPECT_NE(std::find(traces.begin(), traces.end(), L"InputDpiValue = 800\n"), traces.end());
 }

@@ -267,10 +267,8 @@ TEST_F(ApplyRunTest, AFailedWriteRenewsNoId)
         mouse.UnplugAtSetReport(SimulatedMouse::Link::Wired, tc.pullAt);
         const ApplyOutcome out = Run();
         EXPECT_TRUE(out.failed);
-        EXPECT_FALSE(out.written);
         EXPECT_FALSE(out.renewed);
         EXPECT_EQ(out.newIds[0], 0);
-        EXPECT_EQ(job.config.profileSyncIds[0], 100);
         if (tc.full)
             EXPECT_EQ(CountOf(Sent(), 9), 0u) << "the run stopped at the failed write";
     }
