@@ -30,16 +30,21 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 }
 
 // Another handle on the target (a reader of the profile functions, a
-// virus scanner) can hold the replace off for a moment.
+// virus scanner) can hold the replace off for a moment; under Wine any open
+// handle does. The replace is tried again for up to kReplaceWaitMs.
+constexpr DWORD kReplaceWaitMs = 1000, kReplacePollMs = 2;
+
 bool ReplaceWith(const std::wstring& temp, const std::wstring& path)
 {
-    for (int attempt = 0;; ++attempt) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
         if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = GetLastError();
-        if (attempt >= 9 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
+            GetTickCount64() - start >= kReplaceWaitMs)
             return false;
-        Sleep(20);
+        Sleep(kReplacePollMs);
     }
 }
 

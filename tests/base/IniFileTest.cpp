@@ -202,7 +202,9 @@ TEST(IniFile, AFailedWriteReportsItAndKeepsTheOldFile)
 }
 
 // While one thread keeps writing, the file as anybody reads it is never empty
-// or cut: a process killed at any moment leaves a whole file.
+// or cut: a process killed at any moment leaves a whole file. A reader that
+// has the file open (as the profile functions do for a moment) delays a write
+// but does not make it fail.
 TEST(IniFile, TheFileIsWholeAtEveryMoment)
 {
     TempFolder folder;
@@ -213,13 +215,14 @@ TEST(IniFile, TheFileIsWholeAtEveryMoment)
     const std::wstring path = folder.Write("Set.ini", text);
 
     std::atomic<bool> writing{true};
+    std::atomic<int> failed{0};
     std::thread writer([&] {
         for (int n = 0; n < 100; ++n)
-            IniFile(path).WriteNumber(L"Set", L"Language", n);
+            failed += IniFile(path).WriteNumber(L"Set", L"Language", n) ? 0 : 1;
         writing = false;
     });
     int reads = 0, cut = 0;
-    while (writing) {
+    for (; writing; Sleep(1)) {
         HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
@@ -236,5 +239,6 @@ TEST(IniFile, TheFileIsWholeAtEveryMoment)
     writer.join();
     EXPECT_GT(reads, 0);
     EXPECT_EQ(cut, 0) << "of " << reads << " reads";
+    EXPECT_EQ(failed, 0);
     EXPECT_EQ(IniFile(path).Number(L"Set", L"Language"), 99);
 }
