@@ -279,6 +279,24 @@ TEST_F(PageFilesTest, AResetWithoutItsFactoryFileChangesNothing)
     EXPECT_TRUE(Sent().empty());
 }
 
+// A reset whose settings cannot be written to Set.ini (its temporary file
+// cannot be made) restores the configuration, leaves Set.ini as it was and
+// tells the user.
+TEST_F(PageFilesTest, AResetWhoseSettingsCannotBeWrittenIsTold)
+{
+    const IniFile set(SetIniPath());
+    set.WriteText(L"Reset", L"SleepTime", L"5");
+    set.WriteText(L"Set", L"SleepTime", L"33");
+    const std::wstring path = SetIniPath();
+    const std::string before = Read(path);
+    fs::create_directory(path + L".tmp");
+    Choose(L"Reset");
+    fs::remove(path + L".tmp");
+    EXPECT_EQ(TakeNotices(), std::vector<std::wstring>{page.m_helper.setSaveErrText.GetData()});
+    EXPECT_EQ(Read(path), before);
+    EXPECT_FALSE(Sent().empty()) << "the reset itself went on";
+}
+
 TEST_F(PageFilesTest, ImportAndResetWaitForNoRun)
 {
     const fs::path file = m_root / "Shared.Mouse.Config";
