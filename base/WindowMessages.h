@@ -127,15 +127,6 @@ constexpr UINT kAppMessages[] = {
     WM_DeviceDpiValue, WM_CloseWndClosed, WM_SetCloseConfig, WM_CloseConfirmed, WM_MacroToDevice,
 };
 
-// True when `message` is one of the table.
-constexpr bool IsAppMessage(UINT message)
-{
-    for (UINT m : kAppMessages)
-        if (m == message)
-            return true;
-    return false;
-}
-
 namespace window_messages_detail {
 constexpr bool AllInRange()
 {

@@ -523,7 +523,7 @@ bool SendBridgeReport(HWND window, const char* text)
     return outcome.taken;
 }
 
-bool SendBridgeDeviceNames(const std::string& namesUtf8)
+bool RegisterBridgeDeviceNames(const std::string& namesUtf8)
 {
     const std::optional<std::string> request = BridgeRequestText("DeviceName", namesUtf8, kRegistrationOperation);
     return request && Exchange(*request).has_value();

@@ -104,7 +104,7 @@ bool SendBridgeReport(HWND window, const char* text);
 // Sends the registration request ({"DeviceName": names, "OperationCode": 1})
 // with the product names (UTF-8, joined by ",") as one exchange; the reply's
 // content is not looked at. True when a reply came.
-bool SendBridgeDeviceNames(const std::string& namesUtf8);
+bool RegisterBridgeDeviceNames(const std::string& namesUtf8);
 
 // Stops the listener (joined) and waits for the exchange under way, then
 // closes both sockets; later exchanges fail at once. StartBridgeListener opens

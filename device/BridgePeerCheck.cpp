@@ -70,8 +70,3 @@ bool AllListenersAre(const std::vector<DWORD>& owners, DWORD processId)
     return processId != 0 && !owners.empty() &&
            std::all_of(owners.begin(), owners.end(), [&](DWORD pid) { return pid == processId; });
 }
-
-bool IsPortHeldByProcess(uint16_t port, DWORD processId)
-{
-    return processId != 0 && AllListenersAre(LoopbackListenerProcessIds(port), processId);
-}

@@ -16,5 +16,3 @@ std::vector<DWORD> LoopbackListenerProcessIds(uint16_t port);
 // `processId`. A process id of 0 is never trusted.
 bool AllListenersAre(const std::vector<DWORD>& owners, DWORD processId);
 
-// AllListenersAre for the listeners of `port`.
-bool IsPortHeldByProcess(uint16_t port, DWORD processId);

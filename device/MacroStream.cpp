@@ -90,11 +90,6 @@ std::vector<uint8_t> BuildMacroStream(const MacroData& macro)
     return stream;
 }
 
-size_t MacroStreamLength(const MacroData& editorMacro)
-{
-    return BuildMacroStream(PrepareMacroForDevice(editorMacro)).size();
-}
-
 int32_t UploadMacro(uint8_t slot, const MacroData& macro)
 {
     if (slot >= kDeviceMacroSlots)

@@ -18,10 +18,6 @@ constexpr uint8_t kDeviceKeyLast = 236;
 // then one event per step of the first `num` (at most 500).
 std::vector<uint8_t> BuildMacroStream(const MacroData& deviceMacro);
 
-// The stream length of a macro in the editor's codes (what the recorder
-// limits): the same as after PrepareMacroForDevice.
-size_t MacroStreamLength(const MacroData& editorMacro);
-
 // 1 when every chunk was delivered; 0 when a chunk failed (the rest is not
 // sent) or the slot is 16 or more; -1 when the stream is longer than 512 bytes.
 int32_t UploadMacro(uint8_t slot, const MacroData& deviceMacro);

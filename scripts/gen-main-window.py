@@ -27,10 +27,10 @@ MAIN = """<?xml version="1.0" encoding="utf-8"?>
         <HorizontalLayout name="home_bar" height="60">
             <Label name="app_title" float="true" pos="24,14,320,46" resourcetext="true" text="Main_Title"
                    textcolor="{text}" font="2" />
-            <Option name="btn_Null" group="main_nav" resourcetext="true" text="Nav_Mouse" font="1"
+            <Option name="btn_Null" group="navigation_bar" resourcetext="true" text="Nav_Mouse" font="1"
                     textcolor="{muted}" hottextcolor="{text}" selectedtextcolor="#FFFFFFFF"
                     bindtablayoutname="tab_main" bindtabindex="0" selected="true" />
-            <Option name="btn_Mac" group="main_nav" resourcetext="true" text="Nav_Macro" font="1"
+            <Option name="btn_Mac" group="navigation_bar" resourcetext="true" text="Nav_Macro" font="1"
                     textcolor="{muted}" hottextcolor="{text}" selectedtextcolor="#FFFFFFFF"
                     bindtablayoutname="tab_main" bindtabindex="1" />
             <Option name="ChangeSkin" resourcetext="true" tooltip="Btn_Skin" />

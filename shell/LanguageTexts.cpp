@@ -125,8 +125,8 @@ static std::wstring ReadKey(const wchar_t* section, const wchar_t* key, const st
 void LanguageFile::Load(const std::wstring& path)
 {
     Clear();
-    windowName = ReadKey(L"WindowName", L"WindowName", path);
-    fontName = ReadKey(L"FontName", L"FontName", path);
+    m_windowName = ReadKey(L"WindowName", L"WindowName", path);
+    m_fontName = ReadKey(L"FontName", L"FontName", path);
     padUI = ReadIniSection(L"PadUI", path);
     publicLedUI = ReadIniSection(L"PublicLedUI", path);
     othersUI = ReadIniSection(L"OthersUI", path);
@@ -137,7 +137,7 @@ void LanguageFile::Load(const std::wstring& path)
     mouse = ReadIniSection(L"Mouse", path);
     macro = ReadIniSection(L"Macro", path);
     for (const std::wstring& line : SectionLines(L"Controls", path))
-        controls.push_back(ParseControlOverride(line));
+        m_controlOverrides.push_back(ParseControlOverride(line));
 }
 
 const wchar_t* QueryLanguageControlText(const LanguageFile& file, const std::wstring& id, bool macroPageShown,

@@ -44,12 +44,12 @@ ControlOverride ParseControlOverride(const std::wstring& line);
 
 // Everything one language file holds.
 struct LanguageFile {
-    std::wstring windowName;
-    std::wstring fontName;
+    std::wstring m_windowName;
+    std::wstring m_fontName;
     LanguageTextList padUI, publicLedUI, othersUI, macroUI, macroPopUI, mouseUI, keyboardUI;
     LanguageTextList mouse;  // [Mouse]: messages of the mouse page and the main window
     LanguageTextList macro;  // [Macro]: messages of the macro page
-    std::vector<ControlOverride> controls;
+    std::vector<ControlOverride> m_controlOverrides;  // [Controls]
 
     // Empties everything, then reads the file; a missing file leaves it empty.
     void Load(const std::wstring& path);

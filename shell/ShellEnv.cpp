@@ -6,8 +6,6 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
-#include <curl/curl.h>
-
 #include <iterator>
 
 namespace {
@@ -24,12 +22,6 @@ std::wstring FullImagePath(DWORD id)
         result.assign(path, size);
     CloseHandle(process);
     return result;
-}
-
-size_t CollectBody(char* data, size_t size, size_t count, void* target)
-{
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
 }
 
 bool ChooseFile(HWND owner, const wchar_t* filter, const wchar_t* defaultExt, bool save, std::wstring& path)
@@ -136,19 +128,6 @@ public:
         return true;
     }
 
-    bool WriteRegistryText(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                           const std::wstring& value) override
-    {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
-            return false;
-        const LONG status = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-        return status == ERROR_SUCCESS;
-    }
-
     bool DeleteRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& name) override
     {
         HKEY key = nullptr;
@@ -157,30 +136,6 @@ public:
         const LONG status = RegDeleteValueW(key, name.c_str());
         RegCloseKey(key);
         return status == ERROR_SUCCESS;
-    }
-
-    HttpResult HttpGet(const std::string& url, DWORD timeoutMs) override
-    {
-        HttpResult result;
-        static const bool initialised = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
-        if (!initialised)
-            return result;
-        CURL* curl = curl_easy_init();
-        if (!curl)
-            return result;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 50L);
-        curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
-        if (curl_easy_perform(curl) == CURLE_OK) {
-            result.ok = true;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-        }
-        curl_easy_cleanup(curl);
-        return result;
     }
 
     bool ChooseOpenFile(HWND owner, const wchar_t* filter, std::wstring& path) override

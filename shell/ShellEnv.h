@@ -19,12 +19,6 @@ struct StartedProcess {
     explicit operator bool() const { return handle != nullptr; }
 };
 
-struct HttpResult {
-    bool ok = false;  // a response arrived
-    long status = 0;  // its HTTP status code
-    std::string body;
-};
-
 class ShellEnv {
 public:
     virtual ~ShellEnv() = default;
@@ -52,14 +46,8 @@ public:
     // unreadable or longer.
     virtual bool ReadRegistryText(HKEY root, const std::wstring& subKey, const std::wstring& name,
                                   size_t maxChars, std::wstring& value) = 0;
-    virtual bool WriteRegistryText(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                                   const std::wstring& value) = 0;
     // True when the value was there and is gone.
     virtual bool DeleteRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& name) = 0;
-
-    // --- network --------------------------------------------------------------
-    // One GET, redirects not followed, bounded by timeoutMs.
-    virtual HttpResult HttpGet(const std::string& url, DWORD timeoutMs) = 0;
 
     // --- file dialogs -----------------------------------------------------------
     // filter as for OPENFILENAMEW (pairs separated by NUL); false when cancelled.

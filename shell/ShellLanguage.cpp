@@ -43,16 +43,16 @@ void ShellLanguage::ApplyLanguageFile(const std::wstring& path, int index)
     m_langFilePath = path;
     LoadLanguageFile(m_langFilePath);
     if (m_window)
-        SetWindowTextW(m_window, m_texts.windowName.c_str());
+        SetWindowTextW(m_window, m_texts.m_windowName.c_str());
     if (m_host) {
-        m_host->RecreateTrayIcon(m_texts.windowName);
+        m_host->RecreateTrayIcon(m_texts.m_windowName);
         m_host->HandTextsToPages(index, m_texts);
     }
     CResourceManager::GetInstance()->SetTextQueryInterface(this);
     CResourceManager::GetInstance()->ReloadText();
     if (!m_pm)
         return;
-    ApplyControlOverrides(*m_pm, m_texts.controls);
+    ApplyControlOverrides(*m_pm, m_texts.m_controlOverrides);
     for (const wchar_t* name : {L"HLayout_Edit_Time", L"bindkey_num_layout"}) {
         if (CControlUI* c = m_pm->FindControl(name)) {
             c->SetFloat(true);
@@ -65,7 +65,7 @@ void ShellLanguage::ApplyLanguageFile(const std::wstring& path, int index)
 void ShellLanguage::ApplyFontName()
 {
     if (m_pm)
-        ::ApplyFontName(*m_pm, m_texts.fontName);
+        ::ApplyFontName(*m_pm, m_texts.m_fontName);
 }
 
 LPCTSTR ShellLanguage::QueryControlText(LPCTSTR lpstrId, LPCTSTR)
@@ -77,6 +77,8 @@ LPCTSTR ShellLanguage::QueryControlText(LPCTSTR lpstrId, LPCTSTR)
         if (auto* tab = dynamic_cast<CTabLayoutUI*>(m_pm->FindControl(L"tab_main")))
             macroPage = tab->GetCurSel() == 1;
     }
+    // Always asked as for a mouse, whatever the main window's device type: that
+    // is 0 only while the macro page shows, whose texts are looked up first.
     return QueryLanguageControlText(m_texts, lpstrId, macroPage, m_curDevType);
 }
 

@@ -5,7 +5,6 @@
 
 #include "base/JsonGuard.h"
 #include "base/Trace.h"
-#include "shell/Startup.h"
 
 #include <cstring>
 
@@ -168,9 +167,4 @@ bool CheckForUpdate(const std::wstring& programFolder, const UpdateQueryLimits& 
     std::string body;
     const long responseCode = FetchAnswer(*address, limits, body);
     return UpdateAnswerReportsUpdate(responseCode, body);
-}
-
-bool CheckForUpdate()
-{
-    return CheckForUpdate(ProgramFolder());
 }

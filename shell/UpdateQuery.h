@@ -49,5 +49,3 @@ size_t CurlWriteToString(char* data, size_t size, size_t count, void* text);
 // The query for the version file of `programFolder`: true when the service
 // reports at least one update.
 bool CheckForUpdate(const std::wstring& programFolder, const UpdateQueryLimits& limits = {});
-// The same for the program's own folder.
-bool CheckForUpdate();

@@ -29,12 +29,6 @@
 constexpr UINT_PTR kGroupNodeTag = 1;
 constexpr UINT_PTR kMacroNodeTag = 2;
 
-// What the main window does with a left-button press on the macro tab.
-struct MacroTabPress {
-    bool swallow = false;       // recording: only the record button gets it
-    bool sendToDevice = false;  // a pending change goes to the device first
-};
-
 class MacroPage {
 public:
     MacroPage();
@@ -87,8 +81,9 @@ public:
     // ---- The main window's rules of the macro tab -------------------------
 
     // A left-button press on a control of the main window while the macro
-    // tab is shown (control may be null).
-    MacroTabPress OnMainLeftButtonDown(CControlUI* control, POINT pt);
+    // tab is shown and no recording runs (control may be null): true when a
+    // pending change goes to the device first.
+    bool OnMainLeftButtonDown(CControlUI* control, POINT pt);
     // A left-button release: true when it was swallowed (recording notice).
     bool OnMainLeftButtonUp(CControlUI* control);
     // A right-button release over the main window: opens the group menu of
@@ -140,11 +135,12 @@ private:
     void OnItemSelect(TNotifyUI& msg);
     void OnSelectChanged(TNotifyUI& msg);
     void OnKillFocus(TNotifyUI& msg);
+    // The edit `sender` is done with: the inline rename, or the repeat count.
+    void ApplyEdit(const CDuiString& sender);
     void OnStepEditorClosed(TNotifyUI& msg);
     void OnTextChanged(TNotifyUI& msg);
     void OnReturn(TNotifyUI& msg);
     void OnOpenRename(TNotifyUI& msg);
-    void OnRecordingKeyNotify(TNotifyUI& msg);
 
     // Tree and menus.
     void ShowGroupSelection();
@@ -179,8 +175,7 @@ private:
     void DeleteSelectedStep();
     void OpenStepEditor(const StepView& step, int mode);
     void ApplyEditedStep(int index, const StepView& step);
-    void CheckMacroSize();
-    void AppendRecordedRow();
+    void AppendStepRow();
     // The record button's caption: its stop text while a recording runs.
     void ShowRecordButtonText();
     bool CurrentHasBindings() const;

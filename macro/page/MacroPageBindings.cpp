@@ -2,8 +2,6 @@
 // changed bound macros, and the main window's rules of the macro tab.
 #include "macro/page/MacroPage.h"
 
-#include "macro/page/MacroPageRules.h"
-
 #include "shell/NavigationRules.h"
 
 #include "base/WindowMessages.h"
@@ -105,23 +103,18 @@ void MacroPage::OnSentToDevice(bool accepted)
 
 // ---- The main window's rules ----------------------------------------------------
 
-MacroTabPress MacroPage::OnMainLeftButtonDown(CControlUI* control, POINT pt)
+bool MacroPage::OnMainLeftButtonDown(CControlUI* control, POINT pt)
 {
-    MacroTabPress press;
-    if (!control)
-        return press;
+    // The main window swallows the presses of a recording before they get here.
+    if (!control || m_recording)
+        return false;
     const std::wstring name = control->GetName().GetData();
-    if (m_recording) {
-        press.swallow = name != L"btn_Macro_Record";
-        return press;
-    }
     if (name == L"Edit_Macro_Time")
         m_bindingsDirty = 1;
     CControlUI* list = Find<CControlUI>(L"list_Macro_KeyDisplay");
     const bool inTree = m_tree && PointInRect(m_tree->GetPos(), pt);
     const bool inList = list && PointInRect(list->GetPos(), pt);
-    press.sendToDevice = !inTree && !inList && m_bindingsDirty == 1 && !IsMacroEditingControl(name);
-    return press;
+    return ClickSendsMacroBindings(name, inTree || inList, m_bindingsDirty == 1);
 }
 
 bool MacroPage::OnMainLeftButtonUp(CControlUI* control)
@@ -136,8 +129,7 @@ void MacroPage::OnMainRightButtonUp(POINT pt)
 {
     if (!m_tree || m_tree->GetCount() > 0)
         return;
-    const RECT& rc = m_tree->GetPos();
-    if (pt.x < rc.left || pt.x > rc.right || pt.y < rc.top || pt.y > rc.bottom)
+    if (!PointInRectInclusive(m_tree->GetPos(), pt))
         return;
     POINT cursor = {};
     GetCursorPos(&cursor);

@@ -100,11 +100,11 @@ void MacroPage::OnRecordingKey(UINT message, WPARAM, LPARAM lParam)
         StopRecording(0);
         Tell(m_texts.recordWarn);
     } else if (answer != kRecordRefused) {
-        AppendRecordedRow();
+        AppendStepRow();
     }
 }
 
-void MacroPage::AppendRecordedRow()
+void MacroPage::AppendStepRow()
 {
     const MacroData& data = m_store.m_current.data;
     const int newest = data.num;

@@ -58,7 +58,7 @@ void MacroPage::ApplyRename(bool closeAfter)
     }
     m_renameNode = nullptr;  // applied once, whatever moves the focus next
     const std::wstring old = edit->GetUserData().GetData();
-    const std::wstring typed = TrimTypedName(edit->GetText().GetData());
+    const std::wstring typed = TrimName(edit->GetText().GetData());
     if (typed.empty()) {
         node->SetItemText(old.c_str());  // a blank name keeps the old one
     } else if (typed != old) {
@@ -98,22 +98,26 @@ void MacroPage::CloseRename()
     m_closingRename = false;
 }
 
-void MacroPage::OnKillFocus(TNotifyUI& msg)
+void MacroPage::ApplyEdit(const CDuiString& sender)
 {
-    const CDuiString sender = msg.pSender ? msg.pSender->GetName() : CDuiString();
     if (sender == kRenameEdit)
         ApplyRename(true);
     else if (sender == L"Edit_Macro_Time")
         ApplyRepeatCount();
 }
 
+void MacroPage::OnKillFocus(TNotifyUI& msg)
+{
+    ApplyEdit(msg.pSender ? msg.pSender->GetName() : CDuiString());
+}
+
 void MacroPage::OnReturn(TNotifyUI& msg)
 {
     const CDuiString sender = msg.pSender ? msg.pSender->GetName() : CDuiString();
     if (sender == kRenameEdit) {
-        ApplyRename(true);
+        ApplyEdit(sender);
     } else if (sender == L"Edit_Macro_Time" && msg.pSender->IsFocused()) {
-        ApplyRepeatCount();
+        ApplyEdit(sender);
         if (CControlUI* parking = Find<CControlUI>(L"btn_Macro_Temp"))
             m_pm->SetFocus(parking);
     }

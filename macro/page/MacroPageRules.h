@@ -4,16 +4,8 @@
 
 #include <string>
 
-// A name typed into the tree's rename field without the white space around
-// it, kept as UTF-16 (never through a code page). Empty when nothing but
-// white space was typed.
-std::wstring TrimTypedName(const std::wstring& text);
-
 // Where the selection goes after deleting item `index` of `countBefore`
 // items: the item that moves into its place, or the one above when it was
 // the last; -1 when nothing is left.
 int SelectionAfterDelete(int index, int countBefore);
 
-// The controls of the macro tab that edit the current macro: a press on them
-// does not send a pending change to the device.
-bool IsMacroEditingControl(const std::wstring& name);

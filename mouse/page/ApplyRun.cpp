@@ -108,6 +108,15 @@ struct Run {
         Partial();
     }
 
+    // The write step of a run: the whole image, or the groups asked for.
+    void WriteSettings(bool full, bool keysOnly = false)
+    {
+        if (full)
+            WriteWhole(keysOnly);
+        else
+            Partial();
+    }
+
     void FullWired()
     {
         const ApplyRequest& r = job.request;
@@ -145,7 +154,7 @@ struct Run {
             return;
         }
         // Keys only where the rest of the profile is known to be on the device.
-        WriteWhole(r.keysOnly && same && !r.force);
+        WriteSettings(true, r.keysOnly && same && !r.force);
     }
 
     void FullBridge()
@@ -165,7 +174,7 @@ struct Run {
         const bool same = SameId(job.bridgeSyncIds[p]);
         if (!same || r.force || r.keysOnly) {
             image.bridgeSubstitute = 1;
-            WriteWhole(r.keysOnly && same && !r.force);
+            WriteSettings(true, r.keysOnly && same && !r.force);
         } else {
             Fill();
             Request(kCmdDpiStages);
@@ -216,7 +225,7 @@ ApplyOutcome RunApply(ApplyJob& job, DeviceSettings& image, const std::function<
         else
             run.FullWired();
     } else {
-        run.Partial();
+        run.WriteSettings(false);
     }
     run.RenewIds(changesPending);
     return run.out;

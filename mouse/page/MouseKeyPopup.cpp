@@ -57,7 +57,7 @@ LRESULT CALLBACK RecordKeyHookProc(int code, WPARAM wParam, LPARAM lParam)
 }
 
 const MouseKeyPopup::Route MouseKeyPopup::kRoutes[] = {
-    {L"click", &MouseKeyPopup::OnClick},
+    {L"click", &MouseKeyPopup::OnKeyPopupClick},
     {L"WM_RecordKey", &MouseKeyPopup::OnRecordKey},
     {L"itemclick", &MouseKeyPopup::OnItemClick},
     {L"predropdown", &MouseKeyPopup::OnNothing},

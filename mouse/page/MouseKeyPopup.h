@@ -83,7 +83,7 @@ private:
     };
     static const Route kRoutes[];
 
-    void OnClick(TNotifyUI& msg);
+    void OnKeyPopupClick(TNotifyUI& msg);
     void OnRecordKey(TNotifyUI& msg);
     void OnItemClick(TNotifyUI& msg);
     void OnItemSelect(TNotifyUI& msg);

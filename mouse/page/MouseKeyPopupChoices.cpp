@@ -32,7 +32,7 @@ CListUI* ListNamed(CPaintManagerUI* pm, const wchar_t* name)
 
 } // namespace
 
-void MouseKeyPopup::OnClick(TNotifyUI& msg)
+void MouseKeyPopup::OnKeyPopupClick(TNotifyUI& msg)
 {
     m_warnArmed = 1;
     const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();

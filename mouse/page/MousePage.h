@@ -280,9 +280,12 @@ private:
     void OnSetFocus(TNotifyUI& msg);
     void OnMouseLeave(TNotifyUI& msg);
     void OnCommitNotify(TNotifyUI& msg);
+    // An edit field lost the focus or took Return: its value is taken.
+    void OnEditCommit(CControlUI* edit);
     void OnClickNotify(TNotifyUI& msg);
     void OnSelectChangedNotify(TNotifyUI& msg);
-    void OnValueChangedNotify(TNotifyUI& msg);
+    // A slider moved ("movevaluechanged") or was let go ("valuechanged").
+    void OnValueChanged(TNotifyUI& msg);
     void OnMoreMenuClick(TNotifyUI& msg);
     void OnItemSelectNotify(TNotifyUI& msg);
     void OnPopupResult(TNotifyUI& msg);

@@ -35,7 +35,7 @@ const MousePage::NotifyRule MousePage::kNotifyRules[] = {
     {L"killfocus", L"return", nullptr, &MousePage::OnCommitNotify},
     {L"click", nullptr, nullptr, &MousePage::OnClickNotify},
     {L"selectchanged", nullptr, nullptr, &MousePage::OnSelectChangedNotify},
-    {L"movevaluechanged", L"valuechanged", nullptr, &MousePage::OnValueChangedNotify},
+    {L"movevaluechanged", L"valuechanged", nullptr, &MousePage::OnValueChanged},
     {L"MyMenuClick", nullptr, nullptr, &MousePage::OnMoreMenuClick},
     {L"itemselect", nullptr, nullptr, &MousePage::OnItemSelectNotify},
     {L"MouseLedSwitch", nullptr, nullptr, &MousePage::IgnoreNotify},
@@ -145,11 +145,16 @@ void MousePage::OnCommitNotify(TNotifyUI& msg)
         m_selectingOption = 0;
         return;
     }
-    RunControlRule(kCommitRules, CountOf(kCommitRules), NameOf(msg.pSender), msg.pSender);
+    OnEditCommit(msg.pSender);
     if (msg.sType == L"return")
         if (CControlUI* sink = FindCtl(L"btn_Macro_Temp"))
             sink->SetFocus();
     m_selectingOption = 0;
+}
+
+void MousePage::OnEditCommit(CControlUI* edit)
+{
+    RunControlRule(kCommitRules, CountOf(kCommitRules), NameOf(edit), edit);
 }
 
 void MousePage::OnClickNotify(TNotifyUI& msg)
@@ -165,7 +170,7 @@ void MousePage::OnSelectChangedNotify(TNotifyUI& msg)
     m_selectingOption = 0;
 }
 
-void MousePage::OnValueChangedNotify(TNotifyUI& msg)
+void MousePage::OnValueChanged(TNotifyUI& msg)
 {
     m_valueReleased = msg.sType == L"valuechanged";
     RunControlRule(kValueRules, CountOf(kValueRules), NameOf(msg.pSender), msg.pSender);

@@ -67,11 +67,6 @@ OfflineBox OfflineBoxKind(int linkType, int usbLinkState)
     return linkType == kLinkReceiver && usbLinkState == 0 ? OfflineBox::WirelessOff : OfflineBox::NoDevice;
 }
 
-bool WantsStatusTimer(bool online, bool bridgeConnected)
-{
-    return online && !bridgeConnected;
-}
-
 int StatusBatteryLevel(int statusBattery)
 {
     return std::min(statusBattery & kLevelBits, kMaxBatteryLevel);

@@ -42,10 +42,6 @@ const wchar_t* ConnectionImage(bool bridgeConnected, int linkType, int usbLinkSt
 enum class OfflineBox { NoDevice = 1, WirelessOff = 2 };
 OfflineBox OfflineBoxKind(int linkType, int usbLinkState);
 
-// Timer 2 polls the status while a wired or receiver device is online and
-// the bridge holds none.
-bool WantsStatusTimer(bool online, bool bridgeConnected);
-
 // The battery byte of a status answer: level in bits 0..6 (at most 100),
 // charging in bit 7; a wired mouse always counts as charging.
 int StatusBatteryLevel(int statusBattery);

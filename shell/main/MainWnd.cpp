@@ -26,6 +26,8 @@ constexpr int kLedMapEntries = 14;
 
 }  // namespace
 
+// Unlike a plain object, this starts reading files on workers at once, so that
+// the window's creation finds them read instead of waiting for the disk.
 CQENMainWnd::CQENMainWnd(std::wstring cmdLine) : m_cmdLine(std::move(cmdLine))
 {
     // The language file is read while the window is being made.
@@ -169,6 +171,8 @@ void CQENMainWnd::HoldBox(std::function<void()> show)
         m_pendingBox = std::move(show);
 }
 
+// The DPI notice is made after the first paint, not with the window: its
+// window and layout would only delay the first screen.
 void CQENMainWnd::MakeDpiNotice()
 {
     PopPush();  // made now, so that the first change of stage shows it at once

@@ -245,7 +245,7 @@ private:
     LRESULT OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnBridgeStatus(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam, bool& handled);
-    LRESULT OnTimer(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnStatusTimer(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnTrayIcon(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnMyMenuClick(WPARAM wParam, LPARAM lParam, bool& handled);
     // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
@@ -397,7 +397,7 @@ private:
 
     // The macro tab's rules of the window-system messages (the decisions are
     // the macro page's own).
-    MacroTabPress MacroOnMainLeftButtonDown(CControlUI* control, POINT pt);
+    bool MacroOnMainLeftButtonDown(CControlUI* control, POINT pt);  // true: send the bindings
     bool MacroOnMainLeftButtonUp(CControlUI* control);  // true: swallowed (recording notice)
     void MacroOnMainRightButtonUp(POINT pt);
     void MacroOnInputLanguageChange();                  // only while the macro tab shows
@@ -417,6 +417,8 @@ private:
     void MacroClearBindingsChanged();
     // The button page has a selected key button.
     bool MouseHasSelectedKey();
+    // The marks and key buttons of the mouse picture show the selected key only.
+    void MouseRestoreKeyHighlight(const CDuiString& name);
     int MouseDpiGearOfSlot(int slot);
     // Stores a bridge read answer into the mouse page (under the exchange lock).
     BridgeAnswerResult MouseStoreBridgeAnswer(const std::wstring& data, int command);

@@ -52,7 +52,7 @@ void CQENMainWnd::StartBridgeRegistration()
     const std::string names =
         m_findDev.devices.empty() ? std::string() : BridgeDeviceNamesText(m_findDev.devices[0].DevName);
     m_bridgeRegStarted = 1;
-    std::thread([names] { SendBridgeDeviceNames(names); }).detach();
+    std::thread([names] { RegisterBridgeDeviceNames(names); }).detach();
 }
 
 // Confirming this box ends the program.

@@ -26,7 +26,7 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_RefreshDeviceStatus, &CQENMainWnd::OnRefreshDeviceStatus},
     {WM_BridgeStatus, &CQENMainWnd::OnBridgeStatus},
     {WM_DEVICECHANGE, &CQENMainWnd::OnDeviceChange},
-    {WM_TIMER, &CQENMainWnd::OnTimer},
+    {WM_TIMER, &CQENMainWnd::OnStatusTimer},
     // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
     {WM_CheckUpdate, &CQENMainWnd::OnCheckUpdate},
     // --- Pages: settings, device changes, popups, macros (wire: MainWndPageMessages.cpp) ---
@@ -186,7 +186,7 @@ LRESULT CQENMainWnd::OnRefreshConnectStateMsg(WPARAM, LPARAM, bool&)
     return 0;
 }
 
-LRESULT CQENMainWnd::OnTimer(WPARAM wParam, LPARAM, bool&)
+LRESULT CQENMainWnd::OnStatusTimer(WPARAM wParam, LPARAM, bool&)
 {
     if (wParam == kStatusTimer)
         ::SendMessageW(m_hWnd, WM_RefreshDeviceStatus, 0, 0);

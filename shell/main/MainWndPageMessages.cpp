@@ -86,7 +86,7 @@ LRESULT CQENMainWnd::OnDeviceDpiStage(WPARAM wParam, LPARAM lParam, bool&)
     const int profile = std::clamp(config.curporfile, 0, kProfileCount - 1);
     if (DeviceLinked(device))
         config.adv[profile].cruseldpi = *stage;
-    ShowDpiNotice(device, *stage + 1, config.adv[profile].slots[static_cast<size_t>(*stage)].gearIndex);
+    ShowDpiNotice(device, *stage + 1, GetCurrentDpiGear(*stage));
     return 0;
 }
 

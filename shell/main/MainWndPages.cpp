@@ -346,7 +346,7 @@ bool CQENMainWnd::MacroTabShown()
     return tab && tab->GetCurSel() == kMacroTabPage;
 }
 
-MacroTabPress CQENMainWnd::MacroOnMainLeftButtonDown(CControlUI* control, POINT pt)
+bool CQENMainWnd::MacroOnMainLeftButtonDown(CControlUI* control, POINT pt)
 {
     return m_macroPage.OnMainLeftButtonDown(control, pt);
 }
@@ -399,6 +399,11 @@ void CQENMainWnd::MacroClearBindingsChanged()
 bool CQENMainWnd::MouseHasSelectedKey()
 {
     return m_mousePage.m_selectedKeyButton != nullptr;
+}
+
+void CQENMainWnd::MouseRestoreKeyHighlight(const CDuiString& name)
+{
+    m_mousePage.RestoreKeyHighlight(name);
 }
 
 int CQENMainWnd::MouseDpiGearOfSlot(int slot)

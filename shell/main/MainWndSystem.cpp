@@ -137,9 +137,12 @@ LRESULT CQENMainWnd::OnMouseMoveMsg(WPARAM, LPARAM lParam, bool&)
     TNotifyUI msg;
     msg.pSender = under;
     msg.ptMouse = point;
-    // A "mouseleave" lets the mouse page restore the key highlights.
-    if ((inside1 || inside2) && tab && !tab->IsAnimationRunning(kTabAnimation))
+    // The key highlights are put right on either tab; on the mouse tab the
+    // page also takes the "mouseleave" itself.
+    if ((inside1 || inside2) && tab && !tab->IsAnimationRunning(kTabAnimation)) {
         msg.sType = L"mouseleave";
+        MouseRestoreKeyHighlight(under->GetName());
+    }
     RouteNotifyToPage(msg);
     return 0;
 }
@@ -154,7 +157,7 @@ LRESULT CQENMainWnd::OnLButtonDownMsg(WPARAM, LPARAM lParam, bool& handled)
         handled = SwallowsClickWhileRecording(true, control->GetName().GetData());
         return 0;
     }
-    if (ControlSelected(L"btn_Mac") && MacroOnMainLeftButtonDown(control, point).sendToDevice)
+    if (ControlSelected(L"btn_Mac") && MacroOnMainLeftButtonDown(control, point))
         ::SendMessageW(m_hWnd, WM_MacroToDevice, 0, 0);
     if (Visible(m_pm.FindControl(L"ver_mousekeysel")))
         OnAssignmentPanelPress(control, point);

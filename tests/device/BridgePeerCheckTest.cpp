@@ -34,14 +34,14 @@ TEST(BridgePeerCheck, ListeningPortBelongsToThisProcess)
     ASSERT_EQ(owners.size(), 1u);
     const DWORD owner = RunningUnderWine() && owners[0] == 0 ? GetCurrentProcessId() : owners[0];
     EXPECT_EQ(owner, GetCurrentProcessId());
-    EXPECT_EQ(IsPortHeldByProcess(port, GetCurrentProcessId()), owners[0] == GetCurrentProcessId());
-    EXPECT_FALSE(IsPortHeldByProcess(port, GetCurrentProcessId() + 4));
-    EXPECT_FALSE(IsPortHeldByProcess(port, 0));
+    EXPECT_EQ(AllListenersAre(LoopbackListenerProcessIds(port), GetCurrentProcessId()), owners[0] == GetCurrentProcessId());
+    EXPECT_FALSE(AllListenersAre(LoopbackListenerProcessIds(port), GetCurrentProcessId() + 4));
+    EXPECT_FALSE(AllListenersAre(LoopbackListenerProcessIds(port), 0));
 
     rep.close();
     context.close();  // returns once the listening socket is closed
     EXPECT_TRUE(LoopbackListenerProcessIds(port).empty());
-    EXPECT_FALSE(IsPortHeldByProcess(port, GetCurrentProcessId()));
+    EXPECT_FALSE(AllListenersAre(LoopbackListenerProcessIds(port), GetCurrentProcessId()));
 }
 
 TEST(BridgePeerCheck, EveryListenerMustBeTheExpectedProcess)

@@ -199,14 +199,14 @@ TEST_F(BridgeSender, DeviceNamesRequestIgnoresTheReplyContent)
     const std::string names = "Mouse A,Maus \xc3\xa9";  // UTF-8
     bridge.QueueReply(SimulatedBridge::StatusReply(500));
 
-    EXPECT_TRUE(SendBridgeDeviceNames(names));
+    EXPECT_TRUE(RegisterBridgeDeviceNames(names));
 
     ASSERT_EQ(bridge.Requests().size(), 1u);
     EXPECT_EQ(bridge.Requests()[0], R"({"DeviceName":"Mouse A,Maus )" "\xc3\xa9" R"(","OperationCode":1})");
-    EXPECT_TRUE(SendBridgeDeviceNames(""));
+    EXPECT_TRUE(RegisterBridgeDeviceNames(""));
     EXPECT_EQ(bridge.Requests()[1], R"({"DeviceName":"","OperationCode":1})");
-    EXPECT_FALSE(SendBridgeDeviceNames("Maus \xe9"));  // not UTF-8: nothing goes out
-    EXPECT_TRUE(SendBridgeDeviceNames("B"));
+    EXPECT_FALSE(RegisterBridgeDeviceNames("Maus \xe9"));  // not UTF-8: nothing goes out
+    EXPECT_TRUE(RegisterBridgeDeviceNames("B"));
     EXPECT_EQ(bridge.Requests().size(), 3u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(BridgeSender, NothingGoesToAPeerThatIsNotTheBridgeProcess)
 {
     SetTrustedBridgeProcess(GetCurrentProcessId() + 4);
     EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
-    EXPECT_FALSE(SendBridgeDeviceNames("Mouse A"));
+    EXPECT_FALSE(RegisterBridgeDeviceNames("Mouse A"));
     SetTrustedBridgeProcess(0);
     EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
 
@@ -262,7 +262,7 @@ TEST_F(BridgeSender, StopEndsTheExchangeUnderWayAndLaterOnesFailAtOnce)
     EXPECT_FALSE(result);
 
     EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
-    EXPECT_FALSE(SendBridgeDeviceNames("Mouse A"));
+    EXPECT_FALSE(RegisterBridgeDeviceNames("Mouse A"));
     EXPECT_EQ(bridge.Requests().size(), 1u);
 
     // The link opens again.

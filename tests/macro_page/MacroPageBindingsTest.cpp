@@ -107,18 +107,18 @@ TEST_F(MacroPageTest, APressOutsideTheEditingAreaSendsAPendingChange)
     CControlUI* list = page.m_pm->FindControl(L"list_Macro_KeyDisplay");
 
     // Nothing pending: nothing to send.
-    EXPECT_FALSE(page.OnMainLeftButtonDown(caption, CentreOf(caption)).sendToDevice);
+    EXPECT_FALSE(page.OnMainLeftButtonDown(caption, CentreOf(caption)));
     // A press on the repeat count marks the page, even for an unbound macro.
-    EXPECT_FALSE(page.OnMainLeftButtonDown(count, CentreOf(count)).sendToDevice);
+    EXPECT_FALSE(page.OnMainLeftButtonDown(count, CentreOf(count)));
     EXPECT_EQ(page.m_bindingsDirty, 1);
     // Inside the step list or the tree, and on the page's own buttons: not yet.
-    EXPECT_FALSE(page.OnMainLeftButtonDown(list, CentreOf(list)).sendToDevice);
-    EXPECT_FALSE(page.OnMainLeftButtonDown(page.m_tree, CentreOf(page.m_tree)).sendToDevice);
+    EXPECT_FALSE(page.OnMainLeftButtonDown(list, CentreOf(list)));
+    EXPECT_FALSE(page.OnMainLeftButtonDown(page.m_tree, CentreOf(page.m_tree)));
     CControlUI* insert = page.m_pm->FindControl(L"btn_Macro_InsertKey");
-    EXPECT_FALSE(page.OnMainLeftButtonDown(insert, CentreOf(insert)).sendToDevice);
+    EXPECT_FALSE(page.OnMainLeftButtonDown(insert, CentreOf(insert)));
     // Anywhere else: sent.
-    EXPECT_TRUE(page.OnMainLeftButtonDown(caption, CentreOf(caption)).sendToDevice);
-    EXPECT_FALSE(page.OnMainLeftButtonDown(nullptr, {1, 1}).sendToDevice);
+    EXPECT_TRUE(page.OnMainLeftButtonDown(caption, CentreOf(caption)));
+    EXPECT_FALSE(page.OnMainLeftButtonDown(nullptr, {1, 1}));
 }
 
 TEST_F(MacroPageTest, WhileRecordingPressesGoOnlyToTheRecordButton)
@@ -128,8 +128,10 @@ TEST_F(MacroPageTest, WhileRecordingPressesGoOnlyToTheRecordButton)
     Click(L"btn_Macro_Record");
     CControlUI* record = page.m_pm->FindControl(L"btn_Macro_Record");
     CControlUI* insert = page.m_pm->FindControl(L"btn_Macro_InsertKey");
-    EXPECT_FALSE(page.OnMainLeftButtonDown(record, CentreOf(record)).swallow);
-    EXPECT_TRUE(page.OnMainLeftButtonDown(insert, CentreOf(insert)).swallow);
+    // The main window swallows the press (SystemMessagesTest); nothing is sent.
+    page.m_bindingsDirty = 1;
+    EXPECT_FALSE(page.OnMainLeftButtonDown(insert, CentreOf(insert)));
+    EXPECT_FALSE(page.OnMainLeftButtonDown(record, CentreOf(record)));
     EXPECT_FALSE(page.OnMainLeftButtonUp(record));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(page.OnMainLeftButtonUp(insert));

@@ -80,10 +80,6 @@ TEST(ConnectionRules, OnlineAtRefreshAndBoxes)
     EXPECT_EQ(OfflineBoxKind(kLinkReceiver, 0), OfflineBox::WirelessOff);
     EXPECT_EQ(OfflineBoxKind(kLinkWired, 0), OfflineBox::NoDevice);
     EXPECT_EQ(OfflineBoxKind(kLinkReceiver, 1), OfflineBox::NoDevice);
-
-    EXPECT_TRUE(WantsStatusTimer(true, false));
-    EXPECT_FALSE(WantsStatusTimer(true, true));
-    EXPECT_FALSE(WantsStatusTimer(false, false));
 }
 
 TEST(ConnectionRules, BatteryFromStatusAndBridge)

@@ -19,6 +19,7 @@
 #include "support/MainWindowHarness.h"
 #include "support/SimulatedMouse.h"
 
+#include "ui/UIResourceManager.h"
 #include "ui/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,21 @@ protected:
         SetApplicationExitHandler(nullptr);
         SetTrustedBridgeProcess(0);  // a bridge "started" by a test is not trusted by the next
         std::filesystem::current_path(m_oldDir);
+    }
+
+    // The window's own language answers the control texts again, and a text
+    // it does not know is its id, as at its first look-up: texts another
+    // provider gave do not outlive the test in the shared text table.
+    void RestoreControlTexts()
+    {
+        struct Ids : IQueryControlText {
+            LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override { return id; }
+        } ids;
+        CResourceManager* texts = CResourceManager::GetInstance();
+        texts->SetTextQueryInterface(&ids);
+        texts->ReloadText();
+        texts->SetTextQueryInterface(wnd ? &wnd->m_language : nullptr);
+        texts->ReloadText();
     }
 
     // Writes a key of the scratch res\Set.ini.

@@ -45,8 +45,8 @@ TEST(LanguageFiles, EveryLanguageHoldsEveryTextId)
     for (int i = 0; i < kLanguageCount; ++i) {
         SCOPED_TRACE(testing::Message() << "language " << i);
         const LanguageFile f = Load(i);
-        EXPECT_FALSE(f.windowName.empty());
-        EXPECT_FALSE(f.fontName.empty());
+        EXPECT_FALSE(f.m_windowName.empty());
+        EXPECT_FALSE(f.m_fontName.empty());
         EXPECT_EQ(Ids(f.othersUI), Ids(en.othersUI));
         EXPECT_EQ(Ids(f.mouseUI), Ids(en.mouseUI));
         EXPECT_EQ(Ids(f.macroUI), Ids(en.macroUI));
@@ -54,7 +54,7 @@ TEST(LanguageFiles, EveryLanguageHoldsEveryTextId)
         EXPECT_EQ(Ids(f.mouse), Ids(en.mouse));
         EXPECT_EQ(Ids(f.macro), Ids(en.macro));
         if (i != kDefaultLanguage) {
-            EXPECT_NE(f.windowName, en.windowName);
+            EXPECT_NE(f.m_windowName, en.m_windowName);
         }
     }
     // The Chinese file really is Unicode text.

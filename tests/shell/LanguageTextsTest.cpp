@@ -116,20 +116,20 @@ protected:
 
 TEST_F(LanguageFileTest, LoadsEverySection)
 {
-    EXPECT_EQ(file.windowName, L"Mouse Tool");
-    EXPECT_EQ(file.fontName, L"DejaVu Sans");
+    EXPECT_EQ(file.m_windowName, L"Mouse Tool");
+    EXPECT_EQ(file.m_fontName, L"DejaVu Sans");
     EXPECT_EQ(file.mouse.size(), 1u);
     EXPECT_EQ(file.macro.size(), 1u);
     EXPECT_EQ(file.macroPopUI.size(), 1u);
-    ASSERT_EQ(file.controls.size(), 2u);
-    EXPECT_EQ(file.controls[1].number, 120);
+    ASSERT_EQ(file.m_controlOverrides.size(), 2u);
+    EXPECT_EQ(file.m_controlOverrides[1].number, 120);
 
     // A second load replaces everything; a missing file leaves it all empty.
     file.Load(dir.Path(L"missing.ini"));
-    EXPECT_EQ(file.windowName, L"");
-    EXPECT_EQ(file.fontName, L"");
+    EXPECT_EQ(file.m_windowName, L"");
+    EXPECT_EQ(file.m_fontName, L"");
     EXPECT_TRUE(file.othersUI.empty());
-    EXPECT_TRUE(file.controls.empty());
+    EXPECT_TRUE(file.m_controlOverrides.empty());
     EXPECT_EQ(QueryLanguageControlText(file, L"Tip", false, 1), nullptr);
 }
 

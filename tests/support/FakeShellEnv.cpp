@@ -88,26 +88,11 @@ bool FakeShellEnv::ReadRegistryText(HKEY root, const std::wstring& subKey, const
     return true;
 }
 
-bool FakeShellEnv::WriteRegistryText(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                                     const std::wstring& value)
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    registry[KeyPath(root, subKey)][name] = value;
-    return true;
-}
-
 bool FakeShellEnv::DeleteRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& name)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     const auto key = registry.find(KeyPath(root, subKey));
     return key != registry.end() && key->second.erase(name) > 0;
-}
-
-HttpResult FakeShellEnv::HttpGet(const std::string& url, DWORD)
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    httpRequests.push_back(url);
-    return httpAnswer;
 }
 
 bool FakeShellEnv::TakeAnswer(std::vector<std::wstring>& answers, std::wstring& path)

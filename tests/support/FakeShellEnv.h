@@ -37,9 +37,7 @@ public:
     std::map<std::wstring, LONG> keyErrors;  // OpenRegistryKey results other than found / not found
     static std::wstring KeyPath(HKEY root, const std::wstring& subKey);
 
-    // --- network and dialogs --------------------------------------------------
-    std::vector<std::string> httpRequests;
-    HttpResult httpAnswer;
+    // --- dialogs ----------------------------------------------------------------
     std::vector<std::wstring> openAnswers, saveAnswers;  // taken from the front; empty: cancelled
 
     // --- waits and places -------------------------------------------------------
@@ -55,10 +53,7 @@ public:
     LONG OpenRegistryKey(HKEY root, const std::wstring& subKey) override;
     bool ReadRegistryText(HKEY root, const std::wstring& subKey, const std::wstring& name, size_t maxChars,
                           std::wstring& value) override;
-    bool WriteRegistryText(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                           const std::wstring& value) override;
     bool DeleteRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& name) override;
-    HttpResult HttpGet(const std::string& url, DWORD timeoutMs) override;
     bool ChooseOpenFile(HWND owner, const wchar_t* filter, std::wstring& path) override;
     bool ChooseSaveFile(HWND owner, const wchar_t* filter, const wchar_t* defaultExt, std::wstring& path) override;
     void Delay(DWORD ms) override;
