@@ -3,10 +3,15 @@
 // backend, and for Bluetooth the simulated bridge and a registered bridge
 // library, in this process only.
 //
-//   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [--page macro] [-silent]
+//   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [--page macro]
+//                            [--count-wakeups FILE] [-silent]
 //
 // With --page macro the host clicks the macro tab once the start-up has settled,
-// as a user would.
+// as a user would. With --count-wakeups the window thread's wake-ups (every
+// message it takes from its queue: timers, posted messages, paints, input)
+// are counted, and FILE is rewritten with their number and the messages that
+// woke it most whenever the event kWakeupReport is set (bench_MainWindowBench
+// asks so, and reads it).
 #include "shell/main/Application.h"
 
 #include "device/BridgeLink.h"
@@ -19,7 +24,12 @@
 #include "support/SimulatedBridge.h"
 #include "support/SimulatedMouse.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +41,7 @@ struct HostArguments {
     std::wstring link = L"wired";
     std::wstring skin;
     std::wstring page;
+    std::wstring wakeupFile;
     std::wstring appArguments;  // what the application sees
 };
 
@@ -46,6 +57,8 @@ HostArguments ParseArguments(PCWSTR cmdLine)
             args.skin = word;
         else if (word == L"--page" && in >> word)
             args.page = word;
+        else if (word == L"--count-wakeups" && in >> word)
+            args.wakeupFile = word;
         else
             rest.push_back(word);
     }
@@ -115,6 +128,81 @@ void ClickMacroTab()
     ::PostMessageW(main, WM_LBUTTONUP, 0, at);
 }
 
+// Set by whoever wants the wake-up count written.
+constexpr wchar_t kWakeupReport[] = L"Local\\MouseConfiguratorSimWakeups";
+
+// The window thread's wake-ups, counted by a hook on its queue.
+class WakeupCounter {
+public:
+    explicit WakeupCounter(std::wstring file) : m_file(std::move(file))
+    {
+        s_counter = this;
+        m_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WakeupCounter::Hook, nullptr, ::GetCurrentThreadId());
+        m_asked = ::CreateEventW(nullptr, FALSE, FALSE, kWakeupReport);
+        m_writer = std::thread([this] {
+            while (m_asked && ::WaitForSingleObject(m_asked, INFINITE) == WAIT_OBJECT_0 && !m_stop.load())
+                Write();
+        });
+    }
+    ~WakeupCounter()
+    {
+        m_stop = true;
+        if (m_asked)
+            ::SetEvent(m_asked);
+        m_writer.join();
+        if (m_asked)
+            ::CloseHandle(m_asked);
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+        s_counter = nullptr;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HC_ACTION && wParam == PM_REMOVE && s_counter) {
+            const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
+            // Timers by their id, other messages by their number.
+            const unsigned long long key = static_cast<unsigned long long>(msg.message) << 32 |
+                                           (msg.message == WM_TIMER ? static_cast<DWORD>(msg.wParam) : 0);
+            std::lock_guard<std::mutex> hold(s_counter->m_lock);
+            ++s_counter->m_total;
+            ++s_counter->m_byMessage[key];
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    void Write()
+    {
+        std::vector<std::pair<unsigned long long, unsigned long long>> top;
+        unsigned long long total = 0;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            total = m_total;
+            top.assign(m_byMessage.begin(), m_byMessage.end());
+        }
+        std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        const std::wstring temp = m_file + L".new";
+        if (FILE* f = _wfopen(temp.c_str(), L"w")) {
+            std::fprintf(f, "%llu\n", total);
+            for (size_t i = 0; i < top.size() && i < 8; ++i)
+                std::fprintf(f, "message 0x%04llx timer %llu: %llu\n", top[i].first >> 32, top[i].first & 0xFFFFFFFF,
+                             top[i].second);
+            std::fclose(f);
+            ::MoveFileExW(temp.c_str(), m_file.c_str(), MOVEFILE_REPLACE_EXISTING);
+        }
+    }
+
+    static inline WakeupCounter* s_counter = nullptr;
+    std::wstring m_file;
+    HHOOK m_hook = nullptr;
+    std::mutex m_lock;
+    unsigned long long m_total = 0;
+    std::map<unsigned long long, unsigned long long> m_byMessage;
+    std::atomic<bool> m_stop{false};
+    HANDLE m_asked = nullptr;
+    std::thread m_writer;
+};
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
@@ -151,7 +239,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
     std::thread pageClick;
     if (args.page == L"macro")
         pageClick = std::thread(ClickMacroTab);
+    std::unique_ptr<WakeupCounter> wakeups;
+    if (!args.wakeupFile.empty())
+        wakeups = std::make_unique<WakeupCounter>(args.wakeupFile);
     const int code = RunApplication(instance, args.appArguments.c_str(), options);
+    wakeups.reset();
     if (pageClick.joinable())
         pageClick.join();
 

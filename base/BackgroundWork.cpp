@@ -10,22 +10,14 @@
 #include <system_error>
 #include <thread>
 
-namespace {
-
-struct JobQueue {
+struct SerialWorker::Queue {
     std::mutex lock;
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
     bool workerRuns = false;
 };
 
-// Never destroyed: a worker may still be between two jobs when the program's
-// statics go.
-JobQueue& Queue()
-{
-    static JobQueue* queue = new JobQueue;
-    return *queue;
-}
+namespace {
 
 void RunJob(const std::function<void()>& job)
 {
@@ -38,9 +30,9 @@ void RunJob(const std::function<void()>& job)
     }
 }
 
-void Work()
+template <class Queue>
+void Work(Queue& queue)
 {
-    JobQueue& queue = Queue();
     std::unique_lock<std::mutex> lock(queue.lock);
     for (;;) {
         if (!queue.wake.wait_for(lock, std::chrono::milliseconds(kBackgroundIdleMs),
@@ -59,13 +51,15 @@ void Work()
 
 }  // namespace
 
-void PostInBackground(std::function<void()> job)
+SerialWorker::SerialWorker() : m_queue(new Queue) {}
+
+void SerialWorker::Post(std::function<void()> job)
 {
-    JobQueue& queue = Queue();
+    Queue& queue = *m_queue;
     std::unique_lock<std::mutex> lock(queue.lock);
     if (!queue.workerRuns) {  // then nothing is queued either
         try {
-            std::thread(Work).detach();
+            std::thread([&queue] { Work(queue); }).detach();
             queue.workerRuns = true;
         } catch (const std::system_error&) {
             lock.unlock();
@@ -76,4 +70,15 @@ void PostInBackground(std::function<void()> job)
     queue.jobs.push_back(std::move(job));
     lock.unlock();
     queue.wake.notify_one();
+}
+
+SerialWorker& SharedWorker()
+{
+    static SerialWorker* shared = new SerialWorker;  // never destroyed, as its queue
+    return *shared;
+}
+
+void PostInBackground(std::function<void()> job)
+{
+    SharedWorker().Post(std::move(job));
 }

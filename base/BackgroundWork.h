@@ -24,17 +24,44 @@
 
 inline constexpr unsigned kBackgroundIdleMs = 1000;
 
-// Queues `job` for the worker (runs it here when no thread can be made). An
-// exception it throws is dropped.
+// A worker with these rules. Jobs that wait long on purpose (the exchanges
+// with the device, with their fixed pauses) have one of their own, so that
+// the shared worker's jobs never wait behind them.
+class SerialWorker {
+public:
+    SerialWorker();
+    SerialWorker(const SerialWorker&) = delete;
+    SerialWorker& operator=(const SerialWorker&) = delete;
+    // Queues `job` (runs it here when no thread can be made). An exception it
+    // throws is dropped.
+    void Post(std::function<void()> job);
+
+private:
+    struct Queue;
+    Queue* m_queue;  // never freed: a worker may still be between two jobs when statics go
+};
+
+// Queues `job` for the shared worker.
 void PostInBackground(std::function<void()> job);
 
-// Queues `job`; its result, or the exception it threw, is in the future.
+// Queues `job` for `worker`; its result, or the exception it threw, is in
+// the future.
 template <class F>
-auto RunInBackground(F job) -> std::future<std::invoke_result_t<F&>>
+auto RunOn(SerialWorker& worker, F job) -> std::future<std::invoke_result_t<F&>>
 {
     using Result = std::invoke_result_t<F&>;
     auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
     std::future<Result> result = task->get_future();
-    PostInBackground([task] { (*task)(); });
+    worker.Post([task] { (*task)(); });
     return result;
+}
+
+// The shared worker itself.
+SerialWorker& SharedWorker();
+
+// Queues `job` for the shared worker, as RunOn.
+template <class F>
+auto RunInBackground(F job) -> std::future<std::invoke_result_t<F&>>
+{
+    return RunOn(SharedWorker(), std::move(job));
 }

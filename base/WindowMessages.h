@@ -2,7 +2,7 @@
 // The program's own window messages: the one table of every message that
 // worker threads, keyboard hooks, popup windows and the pages send or post to
 // the main window. All of them are handled on the UI thread by the main
-// window. Numbers of the WM_USER + 1001 .. WM_USER + 1049 range that are not
+// window. Numbers of the WM_USER + 1001 .. WM_USER + 1050 range that are not
 // listed here are not handled by anybody.
 //
 // "device index" is an index into the finder's device records: 0 the wired
@@ -104,6 +104,10 @@ constexpr UINT WM_DeviceDpiValue = WM_USER + 1045;      // posted; wParam 0
 // window itself: wParam 1 = link changed, lParam 1 = reload the device model
 // when linked, 0 = status only.
 constexpr UINT WM_RefreshDeviceStatus = WM_USER + 1029;
+// The answer of the status read that WM_RefreshDeviceStatus asked the device
+// exchange worker for (posted by it): wParam the request (changed | reload << 1),
+// lParam the status (device/DeviceStatusRead.h, PackDeviceStatus).
+constexpr UINT WM_DeviceStatusRead = WM_USER + 1050;
 
 // The bridge listener (posted) and the bridge request (sent): wParam the
 // status's Data text as a wide copy owned by the receiver, or 0, and lParam
@@ -114,7 +118,7 @@ constexpr UINT WM_BridgeStatus = WM_USER + 1041;
 // --- The table as a whole ----------------------------------------------------
 
 constexpr UINT kAppMessageFirst = WM_USER + 1;
-constexpr UINT kAppMessageLast = WM_USER + 1049;
+constexpr UINT kAppMessageLast = WM_USER + 1050;
 
 constexpr UINT kAppMessages[] = {
     WM_TrayIcon, WM_MyMenuClick, WM_popcolor_ok, WM_macsetclose, WM_PopSetValue,
@@ -125,6 +129,7 @@ constexpr UINT kAppMessages[] = {
     WM_SavePowerChanged, WM_SleepTimeChanged, WM_SensorOptionsChanged, WM_LODHeightChanged,
     WM_RefreshConnectState, WM_BridgeStatus, WM_PDTimeChanged, WM_RecordKey, WM_MoveWakeChanged,
     WM_DeviceDpiValue, WM_CloseWndClosed, WM_SetCloseConfig, WM_CloseConfirmed, WM_MacroToDevice,
+    WM_DeviceStatusRead,
 };
 
 namespace window_messages_detail {

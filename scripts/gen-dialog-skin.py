@@ -66,8 +66,13 @@ CLOSE_POP = window(420, 250, "Close_Title", "btn_close", """        <VerticalLay
 """)
 
 
+def fit(width, padding=14):
+    """At least `width` wide, wider when the language's text needs it."""
+    return 'autocalcwidth="true" minwidth="%d" textpadding="%d,0,%d,0"' % (width, padding, padding)
+
+
 def caption(text_id, width=150):
-    return ('<Label resourcetext="true" text="%s" width="%d" textcolor="{muted}" font="0" />' % (text_id, width))
+    return ('<Label resourcetext="true" text="%s" %s textcolor="{muted}" font="0" />' % (text_id, fit(width, 0)))
 
 
 def time_rows(title_id, edit, slider, value, minimum, maximum):
@@ -76,7 +81,7 @@ def time_rows(title_id, edit, slider, value, minimum, maximum):
                             """ + caption(title_id) + """
                             <Control />
                             <Label name="%s" width="40" align="right" textcolor="{accent}" font="1" />
-                            <Label resourcetext="true" text="Set_Minutes" width="36" textpadding="6,0,0,0" textcolor="{muted}" />
+                            <Label resourcetext="true" text="Set_Minutes" autocalcwidth="true" minwidth="36" textpadding="6,0,0,0" textcolor="{muted}" />
                         </HorizontalLayout>
                         <HorizontalLayout height="24" childpadding="12">
                             <Slider name="%s" min="%d" max="%d" value="%d" padding="0,4,0,0" />
@@ -151,24 +156,28 @@ SETTING = window(660, 500, "Set_Title", "btn_close", """        <HorizontalLayou
 """)
 
 SOFT_VERSION = window(800, 572, "Ver_Title", "closebtn", """        <VerticalLayout inset="48,36,48,36" childpadding="18">
-            <VerticalLayout height="120" bkcolor="{panel}" bordercolor="{border}" bordersize="1" inset="24,20,24,20" childpadding="10">
+            <VerticalLayout height="136" bkcolor="{panel}" bordercolor="{border}" bordersize="1" inset="24,16,24,16" childpadding="6">
                 <HorizontalLayout height="24">
-                    """ + caption("Ver_Current", 220) + """
-                    """ + caption("Ver_Latest", 220) + """
+                    """ + caption("Ver_Current", 320) + """
+                    """ + caption("Ver_Latest", 320) + """
                 </HorizontalLayout>
-                <Label name="lab_IndexVersion" height="40" textcolor="{text}" font="2" />
+                <HorizontalLayout height="34">
+                    <Label name="lab_CurVersion" width="320" textcolor="{text}" font="2" />
+                    <Label name="lab_MaxVersion" width="320" textcolor="{accent}" font="2" />
+                </HorizontalLayout>
+                <Label name="lab_IndexVersion" height="28" textcolor="{muted}" font="0" />
             </VerticalLayout>
             <HorizontalLayout height="32" childpadding="12">
-                <Button name="btn_DownVersion" width="220" resourcetext="true" text="Ver_Download" />
-                <Button name="btn_IndexVersion" width="160" resourcetext="true" text="Ver_Show" />
-                <Button name="btn_Online" width="160" resourcetext="true" text="Ver_Online" />
+                <Button name="btn_DownVersion" """ + fit(220) + """ resourcetext="true" text="Ver_Download" />
+                <Button name="btn_IndexVersion" """ + fit(160) + """ resourcetext="true" text="Ver_Show" />
+                <Button name="btn_Online" """ + fit(160) + """ resourcetext="true" text="Ver_Online" />
             </HorizontalLayout>
             <Control />
             <HorizontalLayout height="40" childpadding="12">
                 <Button name="btn_OpenPdf" width="200" text="UserManual.pdf" """ + LINK + """ />
                 <Button name="btn_TempBtn" width="120" text="TempBtn" visible="false" />
                 <Control />
-                <Button name="btn_StartUpdata" width="200" resourcetext="true" text="Ver_Upgrade" font="1" />
+                <Button name="btn_StartUpdata" """ + fit(200) + """ resourcetext="true" text="Ver_Upgrade" font="1" />
             </HorizontalLayout>
         </VerticalLayout>
 """)

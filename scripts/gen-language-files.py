@@ -7,6 +7,7 @@ texts are listed once (IDS); every distinct English text has one row of
 translations (PHRASES), in the order of TRANSLATED. Run it after changing a
 table; it checks that every row is complete.
 """
+import importlib.machinery
 import os
 import sys
 
@@ -150,6 +151,23 @@ IDS["Mouse"] += [
     ("ExportErr", "The configuration could not be exported."),
     ("ResetErr", "The default configuration could not be restored."),
 ]
+# The functions a button can take, by the text id "Fn<code>": the button
+# panel's list items ask [MouseUI]; the mouse page takes the texts of the
+# buttons bound to a function from [Mouse], also for the functions no list offers.
+_draw = importlib.machinery.SourceFileLoader(
+    "draw_mouse_page", os.path.join(os.path.dirname(os.path.abspath(__file__)), "draw-mouse-page")).load_module()
+_LISTED = {code: (word, text) for items in _draw.FUNCTIONS.values() for code, word, text in items}
+_UNLISTED = {17: "Brightness", 20: "Lighting On/Off", 27: "Sniper", 28: "DPI Lock", 52: "Angle snapping",
+             53: "Lighting speed", 98: "Volume Up", 99: "Volume Down", 111: "Screen Brightness Up",
+             112: "Screen Brightness Down"}
+IDS["MouseUI"] += [(_draw.function_text_id(code), text) for code, (word, text) in sorted(_LISTED.items())]
+IDS["MouseUI"] += [("Key_KeyboardButton", "Keyboard")]
+PTBR_OVERRIDES.update({
+    "Show Desktop": "Mostrar área de trabalho", "Media Player": "Player de mídia", "Next Track": "Próxima faixa",
+    "Screen Brightness Up": "Brilho da tela +", "Screen Brightness Down": "Brilho da tela -",
+})
+IDS["Mouse"] += [(_draw.function_text_id(code), _LISTED[code][1] if code in _LISTED else _UNLISTED[code])
+                 for code in sorted(set(_LISTED) | set(_UNLISTED))]
 # The macro store's notices of a damaged, repaired or unsaved macro file and
 # of what it refuses.
 IDS["Macro"] += [
@@ -200,6 +218,7 @@ def render(lang, phrases):
     lines = []
     for section in SECTION_ORDER:
         lines.append(f"[{section}]")
+        section_length = 0
         if section == "FontName":
             lines.append("FontName=" + FONT_NAMES.get(lang, DEFAULT_FONT))
         for text_id, english in IDS.get(section, []):
@@ -210,6 +229,10 @@ def render(lang, phrases):
             if len(line) > 199:
                 sys.exit(f"{lang} {text_id}: line longer than 199 characters")
             lines.append(line)
+            section_length += len(line) + 1
+        # The program reads a section through a buffer of 4096 characters.
+        if section_length >= 4096:
+            sys.exit(f"{lang} [{section}]: longer than the 4096 characters the program reads")
     return "\r\n".join(lines) + "\r\n"
 
 

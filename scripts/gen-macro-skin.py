@@ -23,6 +23,8 @@ RADIO = ("normalimage=\"file='Common/radio_normal.png' dest='0,5,18,23'\" "
          "selectedimage=\"file='Common/radio_selected.png' dest='0,5,18,23'\" "
          "hotimage=\"file='Common/radio_normal.png' dest='0,5,18,23'\" textpadding=\"26,0,0,0\" align=\"left\" "
          "textcolor=\"{text}\" hottextcolor=\"{text}\" selectedtextcolor=\"{text}\" height=\"28\"")
+# A choice whose text may take two lines.
+WRAPPING_RADIO = RADIO.replace('height="28"', 'height="34" wordbreak="true"')
 PANEL = 'bkcolor="{panel}" bordercolor="{border}" bordersize="1" borderround="8,8"'
 CAPTION = 'font="1" height="28" textcolor="{text}"'
 
@@ -40,7 +42,7 @@ TAB_MAC = """<?xml version="1.0" encoding="utf-8"?>
         <Label name="lab_Macro_Steps" resourcetext="true" text="Macro_Steps" """ + CAPTION + """ />
         <List name="list_Macro_KeyDisplay" vscrollbar="true" itemhotbkcolor="{border}" itemselectedbkcolor="{window}" bordercolor="{border}" bordersize="1" />
         <HorizontalLayout height="32" childpadding="8">
-            <CheckBox name="btn_Macro_Record" width="150" height="32" resourcetext="true" text="Macro_Record" align="center" textpadding="0,0,0,0" normalimage="file='Common/btn_normal.png' corner='6,6,6,6'" hotimage="file='Common/btn_hot.png' corner='6,6,6,6'" selectedimage="file='Common/btn_pushed.png' corner='6,6,6,6'" disabledimage="file='Common/btn_disabled.png' corner='6,6,6,6'" />
+            <CheckBox name="btn_Macro_Record" width="176" height="32" resourcetext="true" text="Macro_Record" align="center" textpadding="0,0,0,0" normalimage="file='Common/btn_normal.png' corner='6,6,6,6'" hotimage="file='Common/btn_hot.png' corner='6,6,6,6'" selectedimage="file='Common/btn_pushed.png' corner='6,6,6,6'" disabledimage="file='Common/btn_disabled.png' corner='6,6,6,6'" />
             <Control />
             <Button name="btn_Macro_InsertKey" width="100" resourcetext="true" text="Macro_Insert" />
             <Button name="btn_Macro_Delete" width="100" resourcetext="true" text="Macro_Delete" />
@@ -50,8 +52,8 @@ TAB_MAC = """<?xml version="1.0" encoding="utf-8"?>
     <VerticalLayout name="ver_Macro_Side" width="290" childpadding="12">
         <VerticalLayout name="ver_Macro_Loop" height="160" """ + PANEL + """ inset="12,8,12,10" childpadding="4">
             <Label name="lab_Macro_Loop" resourcetext="true" text="Macro_Loop" """ + CAPTION + """ />
-            <Option name="opt_Macro_CycleUntilRelease" group="MacroLoopMode" resourcetext="true" text="Macro_UntilRelease" """ + RADIO + """ />
-            <Option name="opt_Macro_CycleUntilClick" group="MacroLoopMode" resourcetext="true" text="Macro_UntilPress" """ + RADIO + """ />
+            <Option name="opt_Macro_CycleUntilRelease" group="MacroLoopMode" resourcetext="true" text="Macro_UntilRelease" """ + WRAPPING_RADIO + """ />
+            <Option name="opt_Macro_CycleUntilClick" group="MacroLoopMode" resourcetext="true" text="Macro_UntilPress" """ + WRAPPING_RADIO + """ />
             <HorizontalLayout height="28" childpadding="8">
                 <Option name="opt_Macro_CycleTimes" group="MacroLoopMode" resourcetext="true" text="Macro_RepeatTimes" """ + RADIO + """ />
                 <Edit name="Edit_Macro_Time" width="70" height="28" text="1" textpadding="6,0,6,0" />
@@ -143,7 +145,7 @@ POPMACROSET = """<?xml version="1.0" encoding="utf-8"?>
         </HorizontalLayout>
         <VerticalLayout inset="24,18,24,0" childpadding="12">
             """ + ROW + """
-                <Label resourcetext="true" text="Pop_Kind" width="120" textcolor="{muted}" />
+                <Label resourcetext="true" text="Pop_Kind" width="120" wordbreak="true" textcolor="{muted}" />
                 <Combo name="btn_Modify_ListKeyType" width="230" height="28">
                     <ListLabelElement resourcetext="true" text="MouseType" />
                     <ListLabelElement resourcetext="true" text="KeyboardValue" />
@@ -151,7 +153,7 @@ POPMACROSET = """<?xml version="1.0" encoding="utf-8"?>
                 </Combo>
             </HorizontalLayout>
             """ + ROW + """
-                <Label name="lab_Motify_TypeName" resourcetext="true" text="KeyboardValue" width="120" textcolor="{muted}" />
+                <Label name="lab_Motify_TypeName" resourcetext="true" text="KeyboardValue" width="120" wordbreak="true" textcolor="{muted}" />
                 <Combo name="btn_Modify_MouseType" width="230" height="28">
                     <ListLabelElement text="Left Click" />
                     <ListLabelElement text="Middle Click" />
@@ -174,11 +176,11 @@ POPMACROSET = """<?xml version="1.0" encoding="utf-8"?>
                 <Edit name="edit_Motify_Yvalue" width="56" height="28" textpadding="6,0,6,0" />
             </HorizontalLayout>
             """ + ROW + """
-                <Label name="lab_Motify_StatusText" resourcetext="true" text="Pop_Release" width="120" textcolor="{muted}" />
+                <Label name="lab_Motify_StatusText" resourcetext="true" text="Pop_Release" width="120" wordbreak="true" textcolor="{muted}" />
                 <CheckBox name="btn_Motify_Status" width="28" />
             </HorizontalLayout>
             """ + ROW + """
-                <Label resourcetext="true" text="Pop_Delay" width="120" textcolor="{muted}" />
+                <Label resourcetext="true" text="Pop_Delay" width="120" wordbreak="true" textcolor="{muted}" />
                 <Edit name="edit_Motify_Delay" width="120" height="28" textpadding="6,0,6,0" />
             </HorizontalLayout>
         </VerticalLayout>

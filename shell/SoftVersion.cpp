@@ -16,6 +16,8 @@ namespace {
 
 constexpr wchar_t kCaption[] = L"提示框";
 constexpr wchar_t kDefaultTestDownload[] = L"https://www.example.com/index.html";
+constexpr wchar_t kNotRead[] = L"0";       // a version no file gave yet
+constexpr wchar_t kUnknownShown[] = L"—";  // what the window shows for it
 
 // Sizes of what the window downloads.
 constexpr long long kMaxDescriptionBytes = 64 * 1024;
@@ -59,6 +61,26 @@ SoftVersion* SoftVersion::Make(HWND owner)
     }
     window->CenterWindow();
     return window;
+}
+
+const wchar_t* SoftVersion::BuildVersion()
+{
+    return L"" MOUSE_BUILD_VERSION;
+}
+
+void SoftVersion::OnCreated()
+{
+    ShowVersionValues();
+}
+
+void SoftVersion::ShowVersionValues()
+{
+    const CDuiString installed = m_curVersion == kNotRead ? CDuiString(BuildVersion()) : m_curVersion;
+    const CDuiString latest = m_maxVersion == kNotRead ? CDuiString(kUnknownShown) : m_maxVersion;
+    if (CControlUI* label = m_pm.FindControl(L"lab_CurVersion"))
+        label->SetText(installed);
+    if (CControlUI* label = m_pm.FindControl(L"lab_MaxVersion"))
+        label->SetText(latest);
 }
 
 void SoftVersion::OnFinalMessage(HWND hWnd)
@@ -114,6 +136,7 @@ void SoftVersion::ReadServerVersion(const std::wstring& path)
 void SoftVersion::DownloadVersion()
 {
     ReadLocalVersion(m_folder + L"\\Version\\LocalVersion.json");
+    ShowVersionValues();
     DownloadLimits limits;
     limits.maxBytes = kMaxDescriptionBytes;
     if (DownloadToFile(m_serverUrl.str(), m_folder + L"\\SeverVersion.json", limits) != DownloadResult::Done)
@@ -129,6 +152,7 @@ void SoftVersion::ShowVersions()
         Tell(L"文件不存在");
     if (CControlUI* label = m_pm.FindControl(L"lab_IndexVersion"))
         label->SetText(VersionLabelText(m_curVersion.str(), m_maxVersion.str()).c_str());
+    ShowVersionValues();
 }
 
 // The upgrader replaces the program's files: the program ends through its

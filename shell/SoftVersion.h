@@ -27,7 +27,12 @@ public:
     // null when it cannot be made (the object is then gone).
     static SoftVersion* Make(HWND owner);
 
+    // The version of this build, shown as the installed one until the local
+    // version file says otherwise.
+    static const wchar_t* BuildVersion();
+
     LPCTSTR WindowClassName() const override { return L"SoftVersion"; }
+    void OnCreated() override;
     CDuiString LayoutFile() override { return L"SoftVersion.xml"; }
     void OnClick(TNotifyUI& msg) override;
 
@@ -49,4 +54,6 @@ private:
     void OpenDocument();
     void CloseWindow();
     void Tell(const wchar_t* text);
+    // The installed and the latest version under their headings.
+    void ShowVersionValues();
 };

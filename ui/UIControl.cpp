@@ -1,5 +1,6 @@
 #include "ui/UIControl.h"
 
+#include "ui/UIContainer.h"
 #include "ui/UIManager.h"
 #include "ui/UIRender.h"
 #include "ui/UIResourceManager.h"
@@ -45,6 +46,11 @@ void CControlUI::SetText(LPCTSTR pstrText) {
     m_sText = pstrText;
     if (m_bResourceText) CResourceManager::GetInstance()->GetText(m_sText, GetClass());
     Invalidate();
+}
+
+CDuiString CControlUI::GetToolTip() const {
+    if (!m_bResourceText || m_sToolTip.IsEmpty()) return m_sToolTip;
+    return CResourceManager::GetInstance()->GetText(m_sToolTip, GetClass());
 }
 
 void CControlUI::SetResourceText(bool bResource) {
@@ -121,10 +127,25 @@ CDuiString CControlUI::GetVirtualWnd() const {
 void CControlUI::SetVisible(bool bVisible) {
     if (m_bVisible == bVisible) return;
     bool wasVisible = IsVisible();
+    if (wasVisible && IsFloat()) Invalidate();  // the area it leaves
     m_bVisible = bVisible;
     if (m_bFocused) m_bFocused = false;
     if (!bVisible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
-    if (IsVisible() != wasVisible) NeedParentUpdate();
+    if (IsVisible() == wasVisible) return;
+    if (!IsFloat() || !PlaceFloating()) NeedParentUpdate();
+}
+
+// A floating control moves none of its siblings: shown, it is placed in its
+// parent and only its own area is laid out and drawn again, instead of the
+// parent's. Its own content may have changed while it was hidden (a list
+// filled just before it is shown): that is laid out anew with it.
+bool CControlUI::PlaceFloating() {
+    if (!m_pParent || !m_pParent->GetInterface(L"Container")) return false;
+    if (IsVisible()) {
+        PlaceFloatChild(this, m_pParent->GetPos());
+        NeedUpdate();
+    }
+    return true;
 }
 
 void CControlUI::SetInternVisible(bool bVisible) {

@@ -85,7 +85,8 @@ public:
     virtual SIZE EstimateSize(SIZE szAvailable);
 
     // Tooltip, user data, tag, virtual window.
-    virtual CDuiString GetToolTip() const { return m_sToolTip; }
+    /// With resourcetext the tooltip is a text id, like the text.
+    virtual CDuiString GetToolTip() const;
     virtual void SetToolTip(LPCTSTR pstrText) { m_sToolTip = pstrText; }
     virtual const CDuiString& GetUserData() const { return m_sUserData; }
     virtual void SetUserData(LPCTSTR pstrText) { m_sUserData = pstrText; }
@@ -160,6 +161,10 @@ public:
     std::shared_ptr<const bool> GetAliveToken() const { return m_alive; }
 
 protected:
+    // Shown or hidden while floating in a container: placed there, only its
+    // own area drawn again; false when its parent is no container.
+    bool PlaceFloating();
+
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;

@@ -195,27 +195,63 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent, CPai
 void CDialogBuilder::_ReParse(CMarkupNode* pRoot, CPaintManagerUI* pManager) {
     if (!pRoot || !pRoot->IsValid() || !pManager) return;
     CDuiString cls = pRoot->GetName();
+    int index = 0;
     if (cls.CompareNoCase(L"Window") == 0) {
         ApplyWindowNode(*pRoot, pManager);
+        ReParseChildren(*pRoot, pManager, nullptr, index);
     } else if (cls.CompareNoCase(L"Include") == 0) {
-        if (m_depth < kMaxIncludeDepth) {
-            CDialogBuilder sub;
-            sub.m_depth = m_depth + 1;
-            sub.ReParseFile(pRoot->GetAttributeValue(L"source"), pManager);
-        }
-        return;
+        ReParseInclude(*pRoot, pManager, nullptr, index);
     } else if (!IsResourceElement(cls)) {
-        CDuiString name = pRoot->GetAttributeValue(L"name");
-        if (!name.IsEmpty()) {
-            if (CControlUI* c = pManager->FindControl(name)) {
-                if (LPCTSTR defaults = pManager->GetDefaultAttributeList(cls)) c->ApplyAttributeList(defaults);
-                ApplyAttributes(*pRoot, c, true);
-            }
-        }
+        ReParseElement(*pRoot, pManager, nullptr);
     }
-    for (CMarkupNode child = pRoot->GetChild(); child.IsValid(); child = child.GetSibling()) {
-        if (IsResourceElement(child.GetName())) continue;
-        _ReParse(&child, pManager);
+}
+
+void CDialogBuilder::ReParseElement(CMarkupNode& node, CPaintManagerUI* pManager, CControlUI* match) {
+    CDuiString cls = node.GetName();
+    CDuiString name = node.GetAttributeValue(L"name");
+    CControlUI* c = name.IsEmpty() ? match : pManager->FindControl(name);
+    if (c && name.IsEmpty() && !c->GetInterface(cls)) c = nullptr;  // not the control made of it
+    if (c) {
+        if (LPCTSTR defaults = pManager->GetDefaultAttributeList(cls)) c->ApplyAttributeList(defaults);
+        ApplyAttributes(node, c, true);
+    }
+    int index = 0;
+    ReParseChildren(node, pManager, c, index);
+}
+
+void CDialogBuilder::ReParseChildren(CMarkupNode& parent, CPaintManagerUI* pManager, CControlUI* container,
+                                     int& index) {
+    auto* items = container ? static_cast<IContainerUI*>(container->GetInterface(L"IContainer")) : nullptr;
+    for (CMarkupNode child = parent.GetChild(); child.IsValid(); child = child.GetSibling()) {
+        CDuiString cls = child.GetName();
+        if (IsResourceElement(cls)) continue;
+        if (cls.CompareNoCase(L"Include") == 0) {
+            ReParseInclude(child, pManager, container, index);
+            continue;
+        }
+        CControlUI* match = items ? items->GetItemAt(index) : nullptr;
+        ++index;
+        ReParseElement(child, pManager, match);
+    }
+}
+
+void CDialogBuilder::ReParseInclude(CMarkupNode& node, CPaintManagerUI* pManager, CControlUI* container,
+                                    int& index) {
+    if (m_depth >= kMaxIncludeDepth) return;  // include cycles end here
+    int count = node.HasAttribute(L"count") ? ParseInt(node.GetAttributeValue(L"count")) : 1;
+    for (int i = 0; i < count; ++i) {
+        CDialogBuilder sub;
+        sub.m_depth = m_depth + 1;
+        if (!sub.m_xml.LoadFromFile(node.GetAttributeValue(L"source"))) return;
+        CMarkupNode root = sub.m_xml.GetRoot();
+        if (root.GetName().CompareNoCase(L"Window") == 0) {
+            sub.ApplyWindowNode(root, pManager);
+            sub.ReParseChildren(root, pManager, container, index);
+        } else {
+            // A layout fragment: the root element itself is the control.
+            CMarkupNode holder = root.GetParent();
+            sub.ReParseChildren(holder, pManager, container, index);
+        }
     }
 }
 

@@ -29,8 +29,11 @@ public:
     CDuiString GetLastErrorMessage() const { return m_xml.GetLastErrorMessage(); }
 
     /// Applies a layout again to the controls that exist: every element with
-    /// a name re-applies its attributes to the control of that name; Window,
-    /// Font and Default elements are applied again; nothing is created.
+    /// a name re-applies its attributes to the control of that name, an
+    /// element without one to the control the build made of it (the child at
+    /// its place in the container of its parent element, when that control is
+    /// of the element's class); Window, Font and Default elements are applied
+    /// again; nothing is created.
     void _ReParse(CMarkupNode* pRoot, CPaintManagerUI* pManager);
     /// _ReParse of a layout file; false when it cannot be read.
     bool ReParseFile(LPCTSTR xmlFile, CPaintManagerUI* pManager);
@@ -43,6 +46,13 @@ public:
 private:
     CControlUI* _Parse(CMarkupNode* parent, CControlUI* pParent, CPaintManagerUI* pManager);
     void ApplyWindowNode(CMarkupNode& node, CPaintManagerUI* pManager);
+    // _ReParse of one element; `match` is the control made of it when it has
+    // no name (null when unknown).
+    void ReParseElement(CMarkupNode& node, CPaintManagerUI* pManager, CControlUI* match);
+    // The child elements of `parent`, matched in order with the children of
+    // `container` from `index` on (an Include stands for the elements of its file).
+    void ReParseChildren(CMarkupNode& parent, CPaintManagerUI* pManager, CControlUI* container, int& index);
+    void ReParseInclude(CMarkupNode& node, CPaintManagerUI* pManager, CControlUI* container, int& index);
 
     CMarkup m_xml;
     IDialogBuilderCallback* m_pCallback = nullptr;

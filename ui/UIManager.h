@@ -258,6 +258,10 @@ private:
     bool m_bUpdateNeeded = false;
     bool m_bFocusNeeded = false;
     bool m_bMouseTracking = false;
+    bool m_bTrackingAtRest = false;  // the pointer rests: its leave is watched slowly
+    // How often the leave of a resting pointer is looked for where the system
+    // polls for it.
+    static constexpr DWORD kRestingTrackMs = 20000;
     bool m_bMouseCapture = false;
     bool m_bWindowInitSent = false;
     bool m_bFirstLayout = true;

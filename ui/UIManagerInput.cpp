@@ -165,7 +165,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return false;
     }
     case WM_MOUSEHOVER: {
-        m_bMouseTracking = false;
+        // The pointer rests: the leave is still watched, but slowly (where
+        // the system watches it by polling every hover time, as Wine does,
+        // a window under a resting pointer would wake every 400 ms). The
+        // next move watches with the usual hover time again.
+        const bool wasResting = m_bTrackingAtRest;
+        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWndPaint, kRestingTrackMs};
+        m_bMouseTracking = ::TrackMouseEvent(&tme) != FALSE;
+        m_bTrackingAtRest = m_bMouseTracking;
+        if (wasResting) return false;  // the slow watch came round: nothing new under the pointer
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         CControlUI* c = FindControl(pt);
         if (!c) return false;
@@ -199,16 +207,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return false;
     }
     case WM_MOUSELEAVE: {
-        m_bMouseTracking = false;
+        m_bMouseTracking = m_bTrackingAtRest = false;
         if (m_hwndTooltip) ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_ToolTip));
         if (!m_pEventClick) SetHover(nullptr, m_ptLastMousePos);
         return false;
     }
     case WM_MOUSEMOVE: {
-        if (!m_bMouseTracking) {
+        if (!m_bMouseTracking || m_bTrackingAtRest) {
             TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWndPaint, HOVER_DEFAULT};
             ::TrackMouseEvent(&tme);
             m_bMouseTracking = true;
+            m_bTrackingAtRest = false;
         }
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         m_ptLastMousePos = pt;

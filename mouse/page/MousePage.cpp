@@ -30,7 +30,9 @@ MousePage::MousePage()
 
 MousePage::~MousePage()
 {
+    m_deviceLoads.clear();  // an answer still on its way finds nobody waiting
     WaitForApplyIdle(INFINITE);
+    WaitForConfigSave();
     if (m_runWindow)
         DestroyWindow(m_runWindow);
 }
@@ -90,6 +92,7 @@ void MousePage::ApplyLanguageTexts()
                 *target.text = pair.text.c_str();
     m_helper.okText = m_textOk;
     m_helper.cancelText = m_textCancel;
+    RefreshKeyTexts();  // the functions' names are the language's too
 }
 
 std::vector<CDuiString> MousePage::ApplyPositionLayouts(const CDuiString& deviceFolder)

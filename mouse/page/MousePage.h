@@ -19,6 +19,7 @@
 // MousePageFiles.cpp and MousePageMoreMenu.cpp (export, import, reset).
 #include "base/JsonFileRead.h"
 #include "device/DeviceSettings.h"
+#include "device/DeviceStatusRead.h"
 #include "macro/MacroStore.h"
 #include "mouse/MouseConfig.h"
 #include "mouse/page/ApplyRun.h"
@@ -31,6 +32,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,9 +65,14 @@ public:
     void RefreshPages();
 
     // ---- device load (MousePageDevice.cpp) -----------------------------------
-    // False (and the reload is done when the running apply ends) while a run
-    // holds the page.
-    bool ReloadDevice();
+    // Reads the device's status on the exchange worker, then (on this thread,
+    // when the answer came) the model of its chip, the configuration file and
+    // the pages, and calls `then`. False (and the reload is done when the
+    // running apply ends) while a run holds the page; `then` is called at once
+    // when nothing is loaded.
+    bool ReloadDevice(std::function<void()> then = {});
+    // A device load waits for the device's status.
+    bool DeviceLoading() const { return !m_deviceLoads.empty(); }
     void LoadSensorPowerSettings();
     void ShowSensorOptions();
     void LoadLedModeRows();
@@ -76,6 +85,13 @@ public:
     // next save writes it, and a reload of the same device keeps it instead
     // of the older file.
     void SaveConfig();
+    // The same, with MouseConfig.json written whole on the worker that owns
+    // the configuration's files (after each apply run).
+    void SaveConfigInBackground();
+    // Waits for the save handed to the worker last, if any; whoever reads,
+    // replaces or writes MouseConfig.json waits for it first. A failed save
+    // is told as SaveConfig tells it (on the window thread, which calls this).
+    void WaitForConfigSave();
 
     // ---- page refresh (MousePageRefresh.cpp) ---------------------------------
     void RefreshKeyTexts();
@@ -391,4 +407,19 @@ private:
     HWND m_runWindow = nullptr;
     bool m_reloadDeferred = false;
     int m_selfUpdating = 0;
+
+    // device loads waiting for the status, each with what follows it (MousePageDevice.cpp)
+    std::deque<std::function<void()>> m_deviceLoads;
+    std::future<bool> m_configSaved;  // the last save of MouseConfig.json handed to the worker
+    std::wstring m_configSavedFolder;  // the device folder of that save
+    // The file worker's word that a save is done, on the same window.
+    static constexpr UINT kConfigSaveDone = WM_APP + 4;
+    void OnConfigSaveDone();
+    // A save's result: a failure is told once until a save succeeds, and
+    // the folder's configuration stays pending meanwhile.
+    void NoteConfigSave(bool saved, const std::wstring& folder);
+    // The exchange worker's answer on the page's own message-only window.
+    static constexpr UINT kDeviceStatusAnswer = WM_APP + 3;
+    void OnDeviceStatus(const DeviceStatus& status);
+    void FinishDeviceLoad(bool bridge, const DeviceStatus& status);
 };

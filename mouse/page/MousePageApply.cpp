@@ -49,6 +49,14 @@ LRESULT CALLBACK MousePage::RunWindowProc(HWND hwnd, UINT message, WPARAM wParam
         page->OnRunFinished();
         return 0;
     }
+    if (page && message == kDeviceStatusAnswer) {
+        page->OnDeviceStatus(UnpackDeviceStatus(lParam));
+        return 0;
+    }
+    if (page && message == kConfigSaveDone) {
+        page->OnConfigSaveDone();
+        return 0;
+    }
     if (page && message == kRunKick) {
         if (!page->m_runActive && !page->m_pending.Empty())
             page->LaunchOrQueue(ApplyRequest());
@@ -127,6 +135,11 @@ void MousePage::LaunchOrQueue(ApplyRequest request)
     }
     if (m_runActive) {
         m_pending = request;
+        m_changesWaiting = true;
+        return;
+    }
+    if (DeviceLoading()) {
+        m_pending = request;   // started when the device is loaded
         m_changesWaiting = true;
         return;
     }
@@ -239,7 +252,7 @@ void MousePage::TakeOutcome(const ApplyOutcome& outcome)
         m_unwritten.Merge(m_job.request);
         ForgetSyncIds(outcome);
     }
-    SaveConfig();
+    SaveConfigInBackground();
 }
 
 void MousePage::StoreSyncId(int profile, uint16_t id)
@@ -300,11 +313,11 @@ void MousePage::EndRun()
 bool MousePage::WaitForApplyIdle(DWORD boundMs)
 {
     const DWORD start = GetTickCount();
-    while (m_runActive || !m_pending.Empty()) {
+    while (m_runActive || !m_pending.Empty() || DeviceLoading()) {
         const DWORD spent = GetTickCount() - start;
         if (spent >= boundMs)
             return false;
-        if (!m_runActive) {   // waiting changes: start them now
+        if (!m_runActive && !DeviceLoading()) {   // waiting changes: start them now
             LaunchOrQueue(ApplyRequest());
             if (!m_runActive)
                 return false;   // the page is busy with its own controls
@@ -312,12 +325,15 @@ bool MousePage::WaitForApplyIdle(DWORD boundMs)
         }
         if (m_runThread)
             MsgWaitForMultipleObjects(1, &m_runThread, FALSE, boundMs - spent, QS_ALLINPUT);
+        else
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, boundMs - spent, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
+    WaitForConfigSave();  // the run's save, written on the worker
     return true;
 }
 

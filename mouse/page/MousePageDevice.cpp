@@ -3,11 +3,12 @@
 // mode list and the chip's DPI table.
 #include "mouse/page/MousePage.h"
 
+#include "base/BackgroundWork.h"
 #include "base/IniFile.h"
 #include "base/StringHelpers.h"
+#include "base/Trace.h"
 #include "device/BridgeState.h"
-#include "device/DeviceCommands.h"
-#include "device/HidMailbox.h"
+#include "device/DeviceStatusRead.h"
 #include "device/InputEvents.h"
 
 #include <algorithm>
@@ -30,38 +31,83 @@ const SensorRow kSensorRows[] = {
 };
 const SensorRow kOtherChip = {-1, -1, -1, -1, 0, nullptr, nullptr};
 
+// The worker that writes the configuration's files. Its jobs only write files
+// (they wait for no window and no other job), so the window thread's wait for
+// a save is never longer than the write itself.
+SerialWorker& ConfigFileWorker()
+{
+    static SerialWorker* worker = new SerialWorker;  // never destroyed: a save may outlive the statics
+    return *worker;
+}
+
 } // namespace
 
-bool MousePage::ReloadDevice()
+bool MousePage::ReloadDevice(std::function<void()> then)
 {
+    auto done = [&then] {
+        if (then)
+            then();
+    };
     if (m_runActive) {
         m_reloadDeferred = true;   // done when the run ends
+        done();
         return false;
     }
-    if (m_deviceFolder.IsEmpty())
+    if (m_deviceFolder.IsEmpty()) {
+        done();
         return false;  // no device chosen: nothing to read, and no folder to write ids into
+    }
+    if (g_BridgeConnected.load() != 0) {
+        // Through the bridge a read only asks: the answer comes as a bridge report.
+        if (!m_skipStatusRead)
+            DeviceExchangeWorker().Post([] { ReadDeviceStatus(); });
+        m_skipStatusRead = 0;
+        FinishDeviceLoad(true, DeviceStatus());
+        done();
+        return true;
+    }
+    // The model depends on the sensor chip of the status: the rest waits for
+    // the answer, and the page holds the device meanwhile.
+    m_skipStatusRead = 0;
+    m_busy = 1;
+    m_deviceLoads.push_back(std::move(then));
+    if (EnsureRunWindow())
+        PostDeviceStatusRead(m_runWindow, kDeviceStatusAnswer, 0);
+    else
+        OnDeviceStatus(ReadDeviceStatus());
+    return true;
+}
+
+void MousePage::OnDeviceStatus(const DeviceStatus& status)
+{
+    if (m_deviceLoads.empty())
+        return;  // nobody asked
+    std::function<void()> then = std::move(m_deviceLoads.front());
+    m_deviceLoads.pop_front();
+    FinishDeviceLoad(false, status);
+    if (m_deviceLoads.empty())
+        m_busy = 0;
+    if (then)
+        then();
+    if (!DeviceLoading() && !m_runActive && !m_pending.Empty())
+        LaunchOrQueue(ApplyRequest());  // changes asked for meanwhile
+}
+
+void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
+{
     BusyScope busy(*this);
     const std::wstring folder = m_deviceFolder.GetData();
-    if (g_BridgeConnected.load() == 0) {
-        HidExchangeGuard exchange(HidExchangeLock());
-        g_HidMailbox.command = kCmdStatus;
-        const bool ok = MailboxRead() != 0;
-        g_UsbLinkState = ok ? g_HidMailbox.statusLinkState : 0;
-        const int chip = ok ? g_HidMailbox.statusChip : 0;
+    if (!bridge) {
+        g_UsbLinkState = status.ok ? status.linkState : 0;
+        const int chip = status.ok ? status.chip : 0;
         m_chipChanged = chip != m_lastChip;
         m_lastChip = chip;
         m_config.chip = chip;
         m_config.ReadDeviceFeature(folder);
-    } else {
-        if (!m_skipStatusRead) {
-            HidExchangeGuard exchange(HidExchangeLock());
-            g_HidMailbox.command = kCmdStatus;
-            MailboxRead();
-        }
-        m_skipStatusRead = 0;
     }
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;
+    WaitForConfigSave();  // the file as last saved
     // A configuration whose save failed is saved now; while it still cannot
     // be, the page keeps it rather than the older file.
     if (m_unsavedConfigFolder == folder)
@@ -78,7 +124,6 @@ bool MousePage::ReloadDevice()
             feature.WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(n), m_config.profileSyncIds[n]);
         }
     }
-    return true;
 }
 
 void MousePage::LoadSensorPowerSettings()
@@ -205,9 +250,54 @@ void MousePage::SaveConfig()
 {
     if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
         return;
+    WaitForConfigSave();  // an earlier save must not land after this one
     const std::wstring folder = m_deviceFolder.GetData();
-    const bool saved = m_config.SaveJson(folder + L"/Config/MouseConfig.json") && SaveChipResetDpi();
+    const bool dpiSaved = SaveChipResetDpi();
+    NoteConfigSave(m_config.SaveJson(folder + L"/Config/MouseConfig.json") && dpiSaved, folder);
+}
+
+void MousePage::SaveConfigInBackground()
+{
+    if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
+        return;
+    // The worker takes the saves in turn, so the last one asked for lands last;
+    // it tells the page's window when this one is done, and the window thread
+    // takes the result (a notice box belongs to that thread).
+    m_configSavedFolder = m_deviceFolder.GetData();
+    const bool dpiSaved = SaveChipResetDpi();
+    const HWND window = EnsureRunWindow() ? m_runWindow : nullptr;
+    m_configSaved = RunOn(ConfigFileWorker(),
+        [config = m_config, path = m_configSavedFolder + L"/Config/MouseConfig.json", dpiSaved, window] {
+            const bool saved = config.SaveJson(path) && dpiSaved;
+            if (window)
+                PostMessageW(window, kConfigSaveDone, 0, 0);
+            return saved;
+        });
+}
+
+void MousePage::OnConfigSaveDone()
+{
+    // A later save may be on its way: its own notice takes its result.
+    if (m_configSaved.valid() && m_configSaved.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        WaitForConfigSave();
+}
+
+void MousePage::NoteConfigSave(bool saved, const std::wstring& folder)
+{
     if (!saved && m_unsavedConfigFolder.empty())
         m_helper.ShowError(m_hwnd, m_helper.configSaveErrText);
     m_unsavedConfigFolder = saved ? std::wstring() : folder;
+}
+
+void MousePage::WaitForConfigSave()
+{
+    if (!m_configSaved.valid())
+        return;
+    bool saved = false;
+    try {
+        saved = m_configSaved.get();
+    } catch (const std::exception& e) {
+        Trace(std::string("the configuration could not be saved: ") + e.what() + "\n");
+    }
+    NoteConfigSave(saved, m_configSavedFolder);
 }

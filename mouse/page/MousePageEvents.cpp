@@ -175,7 +175,7 @@ void MousePage::OnKeyPopupResult(TNotifyUI& msg)
     if (m_selectedKeyButton && !m_config.keyMaps.empty()) {
         const KeyBindingMap& map = m_config.CurrentKeyMap();
         if (const auto it = map.find(m_selectedKeyButton->GetName().GetData()); it != map.end())
-            m_selectedKeyButton->SetText(it->second.text.c_str());
+            m_selectedKeyButton->SetText(ShownBindingText(it->second, m_langTexts).c_str());
     }
     ShowKeySelection();
     AskApply(m_selectedKey == 18 || m_selectedKey == 19 ? kGroupKeysBank1 : kGroupKeys);

@@ -89,16 +89,20 @@ void MousePage::ImportConfigFile()
 {
     if (RunHoldsPage())
         return;   // the run's copy of the configuration would be replaced under it
+    WaitForConfigSave();  // a save still on its way would land over the imported file
     if (!m_helper.ImportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str()))
         return;
-    ReloadDevice();
-    ReopenKeyPanel();
-    RenewAllSyncIds();
-    StartForcedFullRun();
+    m_unsavedConfigFolder.clear();  // the imported file replaces a change that could not be saved
+    ReloadDevice([this] {
+        ReopenKeyPanel();
+        RenewAllSyncIds();
+        StartForcedFullRun();
+    });
 }
 
 void MousePage::ExportConfigFile()
 {
+    WaitForConfigSave();  // the file as last applied
     m_helper.ExportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str());
 }
 
@@ -108,6 +112,7 @@ void MousePage::ResetConfig()
         return;
     // The factory file must be a whole configuration and must replace the
     // current one; otherwise nothing is reset.
+    WaitForConfigSave();
     std::string bytes, why;
     nlohmann::json doc;
     if (!ReadSmallFile(ConfigFilePath(L"ResetMouseConfig.json"), kMaxConfigFileBytes, bytes) ||
@@ -116,6 +121,7 @@ void MousePage::ResetConfig()
         m_helper.ShowError(m_hwnd, m_helper.resetErrText);
         return;
     }
+    m_unsavedConfigFolder.clear();  // the factory file replaces a change that could not be saved
     const int profileBefore = m_curProfile;   // the profile whose macro use is forgotten
     const IniFile set(m_setIniPath.GetData());
     bool written = true;
@@ -127,17 +133,18 @@ void MousePage::ResetConfig()
     }
     NoteSetWrite(written);
     m_resetDpiPending = 1;
-    ReloadDevice();
-    ReopenKeyPanel();
-    IniFile(ConfigFilePath(L"DeviceFeature.ini")).DeleteKey(L"MacUsed", std::to_wstring(profileBefore));
-    UpdateMacroBindKeys();
-    if (m_macroStore)
-        m_macroStore->RebuildMacroJson();
-    if (m_hwnd)
-        PostMessageW(m_hwnd, WM_MacroBindingsChanged, 1, 0);
-    RenewAllSyncIds();
-    StartForcedFullRun();
-    ReselectOption(L"MouseDPIOption", CurrentAdv().cruseldpi, false);
+    ReloadDevice([this, profileBefore] {
+        ReopenKeyPanel();
+        IniFile(ConfigFilePath(L"DeviceFeature.ini")).DeleteKey(L"MacUsed", std::to_wstring(profileBefore));
+        UpdateMacroBindKeys();
+        if (m_macroStore)
+            m_macroStore->RebuildMacroJson();
+        if (m_hwnd)
+            PostMessageW(m_hwnd, WM_MacroBindingsChanged, 1, 0);
+        RenewAllSyncIds();
+        StartForcedFullRun();
+        ReselectOption(L"MouseDPIOption", CurrentAdv().cruseldpi, false);
+    });
 }
 
 void MousePage::ReopenKeyPanel()

@@ -32,7 +32,7 @@ void MousePage::RefreshKeyTexts()
     const auto& map = m_config.keyMaps[static_cast<size_t>(m_config.curporfile & 3) % m_config.keyMaps.size()];
     for (const auto& [name, binding] : map)
         if (CControlUI* c = FindCtl(name))
-            c->SetText(binding.text.c_str());
+            c->SetText(ShownBindingText(binding, m_langTexts).c_str());
 }
 
 void MousePage::SelectProfile(int profile)

@@ -121,6 +121,14 @@ int CodeOfItemName(const std::wstring& itemName, int tab)
     return LeadingInt(digits);
 }
 
+std::wstring ShownBindingText(const KeyBinding& binding, const LanguageTextList& texts)
+{
+    if (binding.code < 0 || binding.code >= kFirstMacroCode)
+        return binding.text;
+    const wchar_t* text = FindLanguageText(texts, L"Fn" + std::to_wstring(binding.code), true);
+    return text && *text ? std::wstring(text) : binding.text;
+}
+
 // ---- Apply runs -------------------------------------------------------------
 
 bool ApplyRequest::Empty() const

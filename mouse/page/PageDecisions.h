@@ -3,6 +3,7 @@
 // which DPI slots the model offers, the guard that keeps one left click bound,
 // which popup tab shows a function, and what one apply run writes.
 #include "mouse/MouseConfig.h"
+#include "shell/LanguageTexts.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,10 @@ int PopupTabForCode(int code);
 // Mouse and short-cut lists (tabs 0 and 1) read the digits up to "_", the
 // other lists the two characters after "ItemValue"; -1 when there are none.
 int CodeOfItemName(const std::wstring& itemName, int tab);
+// What a button bound to `binding` shows: for a built-in function the text of
+// the id "Fn<code>" of the language's texts when it has one, else the
+// binding's own text (also for macros and keys).
+std::wstring ShownBindingText(const KeyBinding& binding, const LanguageTextList& texts);
 
 // ---- Apply runs -------------------------------------------------------------
 

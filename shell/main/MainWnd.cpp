@@ -286,6 +286,7 @@ void CQENMainWnd::StopWorkers()
     // The dispatcher ends when its queue is stopped; the readers when their
     // records are closed.
     m_events.Stop();
+    WaitForDeviceExchanges();  // none may go on to the records closed below
     if (m_dispatcher) {
         WaitForSingleObject(m_dispatcher, 5000);
         CloseHandle(m_dispatcher);

@@ -22,6 +22,7 @@
 // Decisions that need no window are in ConnectionRules.h.
 #include "device/BridgeLink.h"
 #include "device/BridgeReplies.h"
+#include "device/DeviceStatusRead.h"
 #include "device/FindDev.h"
 #include "device/InputEvents.h"
 #include "macro/page/MacroPage.h"
@@ -74,6 +75,8 @@ public:
     bool WindowInitDone() const { return m_windowInitDone && m_afterPaintStep >= kAfterPaintSteps; }
     // Timer 2 polls the device status.
     bool StatusTimerArmed() { return MouseTimerArmed(); }
+    // Status reads or a device load wait for the exchange worker's answer.
+    bool DeviceAnswersPending() { return m_statusReadsAsked > 0 || MouseDeviceLoading(); }
 
     // --- Device events (InputEventHost) -----------------------------------------
     HWND EventWindow() override { return m_hWnd; }
@@ -243,6 +246,7 @@ private:
     LRESULT OnApplyProgress(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnRefreshConnectStateMsg(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnDeviceStatusRead(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnBridgeStatus(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnStatusTimer(WPARAM wParam, LPARAM lParam, bool& handled);
@@ -344,7 +348,7 @@ private:
     void FillConnectionBox(CMsgWnd& box);
     void ShowBattery(int level, int lowThreshold);
     void SetStatusTimer(bool armed);
-    void OnStatusRead(bool ok, int reload);
+    void OnStatusRead(const DeviceStatus& status, int reload);
 
     // --- Pages (MainWndPages.cpp): every call into the mouse and macro pages ------------------
     // Notifications the main window builds go to the page that takes them.
@@ -360,6 +364,7 @@ private:
     bool MouseTryClaimBusy();
     void MouseReleaseBusy();
     bool MouseBusy();
+    bool MouseDeviceLoading();  // the page waits for the status of its device load
     void MouseSelectDevice(const std::wstring& folder, const std::wstring& name);
     std::wstring MouseDeviceFolder();
     void MouseApplyPositionLayouts(const std::wstring& folder);
@@ -440,5 +445,6 @@ private:
     bool m_windowInitDone = false;
     static constexpr int kAfterPaintSteps = 2;
     int m_afterPaintStep = 0;          // steps done since "windowinit"
+    int m_statusReadsAsked = 0;        // status reads handed to the exchange worker, not yet answered
     std::function<void()> m_pendingBox;
 };

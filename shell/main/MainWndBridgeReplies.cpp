@@ -7,6 +7,7 @@
 
 #include "base/Trace.h"
 #include "device/BridgeReplies.h"
+#include "device/DeviceStatusRead.h"
 #include "device/HidMailbox.h"
 #include "device/HidTransport.h"
 #include "shell/main/ConnectionRules.h"
@@ -26,12 +27,24 @@ void CQENMainWnd::OnBridgeInputReport(const std::wstring& data)
 void CQENMainWnd::OnBridgeReadReply(const std::wstring& data, int command)
 {
     BridgeAnswerResult result;
+    uint8_t next = 0, stage = 0, code = 0;  // the request the answer set up
     {
         HidExchangeGuard hold(HidExchangeLock());
         result = MouseStoreBridgeAnswer(data, command);
-        // The header names the lighting mode; its record is asked for at once.
-        if (result.outcome == BridgeAnswerOutcome::EffectHeader)
+        next = g_HidMailbox.command;
+        stage = g_HidMailbox.readStage;
+        code = g_HidMailbox.effectCode;
+    }
+    // The header names the lighting mode; its record is asked for at once, on
+    // the exchange worker, with the request the header's answer set up.
+    if (result.outcome == BridgeAnswerOutcome::EffectHeader) {
+        DeviceExchangeWorker().Post([next, stage, code] {
+            HidExchangeGuard hold(HidExchangeLock());
+            g_HidMailbox.command = next;
+            g_HidMailbox.readStage = stage;
+            g_HidMailbox.effectCode = code;
             MailboxRead();
+        });
     }
     if (result.outcome == BridgeAnswerOutcome::Status)
         OnBridgeStatusAnswer(result.status);

@@ -6,8 +6,8 @@
 #include "base/Trace.h"
 #include "base/WindowMessages.h"
 #include "device/BridgeState.h"
-#include "device/DeviceCommands.h"
-#include "device/HidMailbox.h"
+#include "device/DeviceStatusRead.h"
+#include "device/HidTransport.h"
 #include "shell/ShellEnv.h"
 #include "shell/Startup.h"
 #include "shell/main/ConnectionRules.h"
@@ -150,20 +150,31 @@ LRESULT CQENMainWnd::OnDeviceChange(WPARAM wParam, LPARAM lParam, bool&)
     return 0;
 }
 
+// The status is read on the device exchange worker; the window thread takes
+// the answer from its queue (OnDeviceStatusRead).
 LRESULT CQENMainWnd::OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool&)
 {
+    if (MouseBusy() && !MouseDeviceLoading())
+        return 0;  // an apply run or the page's own refresh holds the device
+    ++m_statusReadsAsked;
+    PostDeviceStatusRead(m_hWnd, WM_DeviceStatusRead, (wParam != 0 ? 1 : 0) | (lParam == 1 ? 2 : 0));
+    return 0;
+}
+
+LRESULT CQENMainWnd::OnDeviceStatusRead(WPARAM wParam, LPARAM lParam, bool&)
+{
+    if (m_statusReadsAsked == 0)
+        return 0;  // nobody asked: not an answer of ours
+    --m_statusReadsAsked;
+    // The worker answers in turn: a device load asked for before is done by now.
     if (!MouseTryClaimBusy())
-        return 0;  // an apply run or another read holds the device
-    g_HidMailbox.command = kCmdStatus;
-    const bool ok = MailboxRead() == 1;
-    if (g_HidMailbox.command != kCmdStatus) {
-        MouseReleaseBusy();  // somebody else's command took the mailbox: not our answer
-        return 0;
-    }
-    OnStatusRead(ok, static_cast<int>(lParam));
+        return 0;  // an apply run or a later device load took the device meanwhile
+    const bool changed = (wParam & 1) != 0;
+    const DeviceStatus status = UnpackDeviceStatus(lParam);
+    OnStatusRead(status, (wParam & 2) != 0 ? 1 : 0);
 
     bool holding = true;
-    if (g_UsbLinkState != m_lastLinkState || wParam != 0 || MouseAdoptDeviceProfile()) {
+    if (g_UsbLinkState != m_lastLinkState || changed || MouseAdoptDeviceProfile()) {
         MouseReleaseBusy();  // the refresh may start an apply run, which claims it anew
         holding = false;
         RefreshConnectState(1);
@@ -175,24 +186,24 @@ LRESULT CQENMainWnd::OnRefreshDeviceStatus(WPARAM wParam, LPARAM lParam, bool&)
         m_popPush->SetDpiSliderMax(MouseDpiGearCount());
     if (holding)
         MouseReleaseBusy();
-    if (ok && g_UsbLinkState != 0)
+    if (status.ok && g_UsbLinkState != 0)
         MouseRetryUnwrittenChanges();
     return 0;
 }
 
-void CQENMainWnd::OnStatusRead(bool ok, int reload)
+void CQENMainWnd::OnStatusRead(const DeviceStatus& status, int reload)
 {
-    if (!ok) {
+    if (!status.ok) {
         if (m_linkType == kLinkReceiver && reload == 1)
             g_UsbLinkState = 0;
         return;  // the battery display stays as it was
     }
-    const int battery = g_HidMailbox.statusBattery;
-    g_UsbLinkState = m_linkType == kLinkWired ? 1 : g_HidMailbox.statusLinkState;
+    const int battery = status.battery;
+    g_UsbLinkState = m_linkType == kLinkWired ? 1 : status.linkState;
     const bool charging = StatusCharging(m_linkType, battery);
     ShowBattery(StatusBatteryLevel(battery), kStatusLowBattery);
     if (CControlUI* mark = m_pm.FindControl(L"in_charge"))
         mark->SetVisible(g_UsbLinkState != 0 && charging);
     if (g_UsbLinkState != 0 && reload == 1)
-        MouseOnChipRead(g_HidMailbox.statusChip);
+        MouseOnChipRead(status.chip);
 }

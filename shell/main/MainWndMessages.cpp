@@ -24,6 +24,7 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     // Connection state (MainWndDevice.cpp, MainWndConnection.cpp).
     {WM_RefreshConnectState, &CQENMainWnd::OnRefreshConnectStateMsg},
     {WM_RefreshDeviceStatus, &CQENMainWnd::OnRefreshDeviceStatus},
+    {WM_DeviceStatusRead, &CQENMainWnd::OnDeviceStatusRead},
     {WM_BridgeStatus, &CQENMainWnd::OnBridgeStatus},
     {WM_DEVICECHANGE, &CQENMainWnd::OnDeviceChange},
     {WM_TIMER, &CQENMainWnd::OnStatusTimer},

@@ -59,13 +59,15 @@ LRESULT CQENMainWnd::OnDeviceConfig(WPARAM wParam, LPARAM lParam, bool&)
 {
     if (wParam != 1)
         return 0;
-    if (lParam == 1 || lParam == 3) {
-        if (lParam == 1)
-            m_mousePage.ReloadDevice();
-        else
-            m_mousePage.RefreshPages();
+    auto showGears = [this] {
         if (m_popPush)
             m_popPush->SetDpiSliderMax(MouseDpiGearCount());
+    };
+    if (lParam == 1) {
+        m_mousePage.ReloadDevice(showGears);  // once the device's status came
+    } else if (lParam == 3) {
+        m_mousePage.RefreshPages();
+        showGears();
     } else if (lParam == 2) {
         m_mousePage.SaveConfigAndMacros();
     }

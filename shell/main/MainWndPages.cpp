@@ -164,6 +164,11 @@ bool CQENMainWnd::MouseBusy()
     return m_mousePage.m_busy != 0;
 }
 
+bool CQENMainWnd::MouseDeviceLoading()
+{
+    return m_mousePage.DeviceLoading();
+}
+
 bool CQENMainWnd::MouseKeysOnly()
 {
     return m_mousePage.m_keysOnly != 0;

@@ -24,16 +24,31 @@ constexpr const wchar_t* kSkinLayouts[] = {
 // state: the layouts' own defaults must not replace it.
 constexpr const wchar_t* kStateControls[] = {
     L"in_charge", L"tranWnd", L"tranWnd_setting", L"btn_Mac", L"btn_Null", L"ver_mousepage", L"mainwnd_red_point",
+    L"ver_mousehid", L"ver_mousekeysel",
 };
 
-// What the status bar and the state controls show, kept over the re-parse.
+// The chosen options of every group (the tabs the user is on among them): the
+// layouts' own "selected" would choose their first tabs again.
+void CollectChosenOptions(CControlUI* c, std::vector<COptionUI*>& chosen)
+{
+    if (auto* option = dynamic_cast<COptionUI*>(c); option && *option->GetGroup() && option->IsSelected())
+        chosen.push_back(option);
+    if (auto* items = static_cast<IContainerUI*>(c->GetInterface(L"IContainer")))
+        for (int i = 0; i < items->GetCount(); ++i)
+            CollectChosenOptions(items->GetItemAt(i), chosen);
+}
+
+// What the status bar, the state controls and the chosen options show, kept
+// over the re-parse.
 class ShownState {
 public:
     explicit ShownState(CPaintManagerUI& pm) : m_pm(pm)
     {
+        if (CControlUI* root = pm.GetRoot())
+            CollectChosenOptions(root, m_chosen);
         for (const wchar_t* name : kStateControls) {
             if (CControlUI* c = pm.FindControl(name))
-                m_visible.emplace_back(name, c->IsVisible());
+                m_visible.emplace_back(name, c->IsOwnVisible());
         }
         auto* bar = dynamic_cast<CProgressUI*>(pm.FindControl(L"battery_progress"));
         CControlUI* colours = pm.FindControl(L"battery_progress2");
@@ -45,6 +60,8 @@ public:
     // Shows it again in the colours of the new skin.
     void Restore()
     {
+        for (COptionUI* option : m_chosen)
+            option->Selected(true, false);
         for (const auto& [name, visible] : m_visible) {
             if (CControlUI* c = m_pm.FindControl(name))
                 c->SetVisible(visible);
@@ -61,6 +78,7 @@ public:
 private:
     CPaintManagerUI& m_pm;
     std::vector<std::pair<const wchar_t*, bool>> m_visible;
+    std::vector<COptionUI*> m_chosen;
     int m_level = 0;
     bool m_low = false;
     std::wstring m_text;

@@ -6,8 +6,13 @@
 //     window (this executable with --bare), both started the same way and in
 //     turn, the median of several runs each (goal: at most 1.5 times the bare
 //     program);
+//   - start-up with a wired mouse plugged in: the second host with the
+//     simulated wired mouse, measured the same way, in the same rounds (goal:
+//     at most 1.5 times the bare program);
 //   - idle CPU: the second host with the simulated wired mouse connected,
 //     the window shown, for 30 s (goal: at most 0.5 % of one core);
+//   - idle wake-ups: the messages the window thread of that host took from
+//     its queue meanwhile (goal: none but the 20 s status timer);
 //   - peak working set of the running program (goal: at most 40 MB).
 //
 // The programs run from a scratch copy of the program folder, so that the
@@ -21,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <functional>
@@ -217,6 +223,32 @@ fs::path MakeScratchFolder()
     return folder;
 }
 
+// What the host's wake-up counter (--count-wakeups) last wrote: the number of
+// messages its window thread took, then the messages that woke it most.
+struct WakeupCount {
+    unsigned long long total = 0;
+    std::string top;
+};
+
+WakeupCount Wakeups(const fs::path& file)
+{
+    WakeupCount count;
+    if (HANDLE ask = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Local\\MouseConfiguratorSimWakeups")) {
+        SetEvent(ask);
+        CloseHandle(ask);
+        Sleep(300);  // written meanwhile
+    }
+    if (FILE* f = _wfopen(file.c_str(), L"r")) {
+        char line[256];
+        if (std::fgets(line, sizeof line, f))
+            count.total = std::strtoull(line, nullptr, 10);
+        while (std::fgets(line, sizeof line, f))
+            count.top += std::string("    ") + line;
+        std::fclose(f);
+    }
+    return count;
+}
+
 // Start-up times of one program, in ms: the median of its starts, and the
 // peak working set of the last one.
 struct StartUp {
@@ -253,48 +285,65 @@ int Run(int runs, int idleSeconds)
         return fs::path(path);
     }();
 
-    std::printf("Start-up to the first painted window, median of %d runs:\n", runs);
-    // One start of each first, so that both find Wine and the files warm;
-    // then the two in turn, so that both see the machine as it is.
-    StartUp bare, program, warm;
+    std::printf("Start-up to the first painted window, median of %d runs each, the three started in turn:\n", runs);
+    // One start of each first, so that all find Wine and the files warm;
+    // then the three in turn, so that all see the machine as it is.
+    StartUp bare, program, plugged, warm;
+    const fs::path product = folder / L"MouseConfigurator.exe", host = folder / L"MouseConfiguratorSim.exe";
     MeasureOneStart(self, L"--bare", kBareClass, warm);
-    MeasureOneStart(folder / L"MouseConfigurator.exe", L"", kProgramClass, warm);
+    MeasureOneStart(product, L"", kProgramClass, warm);
+    MeasureOneStart(host, L"--simulated wired", kProgramClass, warm);
     for (int i = 0; i < runs; ++i) {
         MeasureOneStart(self, L"--bare", kBareClass, bare);
-        MeasureOneStart(folder / L"MouseConfigurator.exe", L"", kProgramClass, program);
+        MeasureOneStart(product, L"", kProgramClass, program);
+        MeasureOneStart(host, L"--simulated wired", kProgramClass, plugged);
     }
-    std::printf("  bare Win32 window       %8.1f ms%s\n", bare.MedianMs(), bare.failures ? "  (some runs failed)" : "");
-    std::printf("  main window (no device) %8.1f ms%s\n", program.MedianMs(),
-                program.failures ? "  (some runs failed)" : "");
-    if (bare.MedianMs() > 0)
-        std::printf("  ratio                   %8.2f x   (goal <= 1.5 x)\n", program.MedianMs() / bare.MedianMs());
+    auto line = [&bare](const char* what, const StartUp& s) {
+        std::printf("  %-34s %8.1f ms", what, s.MedianMs());
+        if (&s != &bare && bare.MedianMs() > 0)
+            std::printf("  %5.2f x the bare window (goal <= 1.5 x)", s.MedianMs() / bare.MedianMs());
+        std::printf("%s\n", s.failures ? "  (some runs failed)" : "");
+    };
+    line("bare Win32 window", bare);
+    line("main window, no device", program);
+    line("main window, wired mouse plugged in", plugged);
+    std::printf("  (wired mouse: the host with the simulated mouse, which the product's code drives)\n");
 
     std::printf("Idle, simulated wired mouse connected, window shown, %d s:\n", idleSeconds);
-    Child host = Start(folder / L"MouseConfiguratorSim.exe", L"--simulated wired");
-    HWND hwnd = host ? WaitForPaintedWindow(host, kProgramClass) : nullptr;
+    const fs::path wakeupFile = folder / L"wakeups.txt";
+    // The host splits its arguments at blanks: the scratch folder has none.
+    Child idle = Start(host, L"--simulated wired --count-wakeups " + wakeupFile.wstring());
+    HWND hwnd = idle ? WaitForPaintedWindow(idle, kProgramClass) : nullptr;
     if (!hwnd) {
         std::printf("  the simulated host showed no window\n");
-        End(host, nullptr);
+        End(idle, nullptr);
         return 1;
     }
     Sleep(3000);  // start-up work (device load, first status read) is over
-    const double cpuBefore = CpuSeconds(host.pi.hProcess);
+    const double cpuBefore = CpuSeconds(idle.pi.hProcess);
+    const unsigned long long wakeupsBefore = Wakeups(wakeupFile).total;
     const auto idleStart = Clock::now();
     Sleep(static_cast<DWORD>(idleSeconds) * 1000);
-    const double cpu = CpuSeconds(host.pi.hProcess) - cpuBefore;
+    const double cpu = CpuSeconds(idle.pi.hProcess) - cpuBefore;
     const double wall = Ms(Clock::now() - idleStart) / 1000.0;
-    const PROCESS_MEMORY_COUNTERS memory = Memory(host.pi.hProcess);
+    const WakeupCount wakeups = Wakeups(wakeupFile);
+    const PROCESS_MEMORY_COUNTERS memory = Memory(idle.pi.hProcess);
     std::printf("  CPU                     %8.3f %% of one core (%.3f s in %.1f s; goal <= 0.5 %%)\n",
                 100.0 * cpu / wall, cpu, wall);
+    const unsigned long long woke = wakeups.total - wakeupsBefore;
+    std::printf("  window thread woke      %8llu times (%.2f a second; goal: the 20 s status timer only)\n", woke,
+                woke / wall);
+    std::printf("  (since its start, what woke it most:)\n%s", wakeups.top.c_str());
     std::printf("  (start-up before it     %8.3f s of CPU)\n", cpuBefore);
     std::printf("Working set:\n");
     std::printf("  simulated host, peak    %8.1f MiB (now %.1f MiB; goal <= 40 MB)\n",
                 MiB(memory.PeakWorkingSetSize), MiB(memory.WorkingSetSize));
     std::printf("  (its threads now        %8d; scripts/working-set shows where the memory goes)\n",
-                ThreadCount(host.pi.dwProcessId));
+                ThreadCount(idle.pi.dwProcessId));
     std::printf("  program, peak at start  %8.1f MiB\n", program.peakMiB);
+    std::printf("  host with the wired mouse, peak at start %.1f MiB\n", plugged.peakMiB);
     std::printf("  bare Win32 window, peak %8.1f MiB (what any window costs under this system)\n", bare.peakMiB);
-    End(host, hwnd);
+    End(idle, hwnd);
 
     std::error_code ignored;
     fs::remove_all(folder, ignored);

@@ -81,6 +81,25 @@ TEST_F(SoftVersionTest, VersionsBeforeAndAfterTheDownload)
     EXPECT_EQ(Label(), L"当前版本1.0.0，最新版本：1.0.1");
 }
 
+// The window opens with this build's version as the installed one; the
+// versions the files give replace it once they are read.
+TEST_F(SoftVersionTest, OpensWithTheVersionOfThisBuild)
+{
+    auto shown = [this](const wchar_t* name) { return window->m_pm.FindControl(name)->GetText().str(); };
+    ASSERT_STRNE(SoftVersion::BuildVersion(), L"");
+    EXPECT_EQ(shown(L"lab_CurVersion"), SoftVersion::BuildVersion());
+    EXPECT_EQ(shown(L"lab_MaxVersion"), L"—");
+
+    server.Serve("/SeverVersion.json", "{\"SeverVersion\":{\"MaxVersion\":\"1.0.1\"}}");
+    const std::wstring address = server.Address("/SeverVersion.json");
+    folder.Write(L"Version\\LocalVersion.json", "{\"LocalVersion\":{\"CurVersion\":\"0.9.7\",\"SeverCenterURL\":\"" +
+                                                    std::string(address.begin(), address.end()) + "\"}}");
+    Click(L"btn_DownVersion");
+    EXPECT_EQ(shown(L"lab_CurVersion"), L"0.9.7");
+    Click(L"btn_IndexVersion");
+    EXPECT_EQ(shown(L"lab_MaxVersion"), L"1.0.1");
+}
+
 TEST_F(SoftVersionTest, AFailedDownloadIsReportedAndKeepsTheEarlierDescription)
 {
     folder.Write(L"SeverVersion.json", "{\"SeverVersion\":{\"MaxVersion\":\"0.9\"}}");

@@ -34,7 +34,13 @@ protected:
     }
     MousePage& Page() { return wnd->m_mousePage; }
     int Profile() { return Page().m_curProfile; }
-    bool Idle() { return Page().WaitForApplyIdle(30000); }
+    // The status reads asked of the exchange worker answered, then the runs
+    // they started ended.
+    bool Idle()
+    {
+        WaitForDeviceAnswers();
+        return Page().WaitForApplyIdle(30000);
+    }
     uint16_t StoredId() { return Page().m_config.profileSyncIds[Profile()]; }
     bool Synced() { return StoredId() != 0 && mouse.SyncId(Profile()) == StoredId(); }
 

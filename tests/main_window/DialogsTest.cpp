@@ -309,12 +309,19 @@ TEST_F(DialogsTest, SettingWindowReportsBackAndClosingRestoresTheMainWindow)
 }
 
 // Whether `upper` lies above `lower` in the z-order.
-bool Above(HWND upper, HWND lower)
+bool DirectlyAbove(HWND upper, HWND lower)
 {
     for (HWND w = GetWindow(upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
         if (w == lower)
             return true;
     return false;
+}
+
+// The order settles once the window thread has taken its messages (a loaded
+// desktop hands the windows' new places back later).
+bool Above(HWND upper, HWND lower)
+{
+    return UITestDriver::PumpUntil([&] { return DirectlyAbove(upper, lower); }, 2000);
 }
 
 // After a language and a skin change the settings window still closes by its

@@ -137,6 +137,7 @@ protected:
         hwnd = wnd->Create(nullptr, g_MutexName, kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight);
         EXPECT_TRUE(hwnd);
         EXPECT_TRUE(UITestDriver::PumpUntil([this] { return wnd->WindowInitDone(); }));
+        WaitForDeviceAnswers();
         Settle();
         driver = std::make_unique<UITestDriver>(wnd->m_pm);
         return *wnd;
@@ -150,6 +151,13 @@ protected:
         hwnd = nullptr;
         wnd = nullptr;
         Settle();
+    }
+
+    // Runs the message loop until the status reads and the device load asked
+    // for have their answers from the exchange worker.
+    void WaitForDeviceAnswers()
+    {
+        EXPECT_TRUE(UITestDriver::PumpUntil([this] { return !wnd->DeviceAnswersPending(); }));
     }
 
     // Runs the message loop until nothing is left to do for a moment.

@@ -5,12 +5,70 @@
 
 #include "base/IniFile.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace main_window_test {
 namespace {
 
 using Link = SimulatedMouse::Link;
+
+// The window as its paint manager draws it, one 0x00RRGGBB value per pixel.
+std::vector<uint32_t> Pixels(CPaintManagerUI& pm)
+{
+    CControlUI* root = pm.GetRoot();
+    const RECT rc = root->GetPos();
+    HBITMAP bitmap = CRenderEngine::GenerateBitmap(&pm, root, rc);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = rc.right - rc.left;
+    info.bmiHeader.biHeight = -(rc.bottom - rc.top);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(info.bmiHeader.biWidth) * (rc.bottom - rc.top));
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, rc.bottom - rc.top, pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(bitmap);
+    for (uint32_t& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+// Holds every animated image of the tree at its first frame, so that two
+// pictures of a page do not differ by the moment they were taken.
+void StopAnimations(CControlUI* c)
+{
+    if (auto* gif = static_cast<CGifAnimUI*>(c->GetInterface(L"GifAnim")))
+        gif->StopGif();
+    if (auto* items = static_cast<IContainerUI*>(c->GetInterface(L"IContainer")))
+        for (int i = 0; i < items->GetCount(); ++i)
+            StopAnimations(items->GetItemAt(i));
+}
+
+// Empty when the pictures are equal, else how many pixels differ and where.
+std::string PixelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    size_t count = 0;
+    int left = width, top = INT_MAX, right = -1, bottom = -1;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        ++count;
+        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    if (count == 0)
+        return {};
+    return std::to_string(count) + " pixels differ within " + std::to_string(left) + "," + std::to_string(top) +
+           " - " + std::to_string(right) + "," + std::to_string(bottom);
+}
 
 class NavigationTest : public MainWindowTest {
 protected:
@@ -91,6 +149,97 @@ TEST_F(NavigationTest, SkinChangeGoesToTheOtherFolderAndBack)
     EXPECT_EQ(g_ResPath, L"./res/skin/dark");
     EXPECT_EQ(StoredSkin(), L"res/skin/dark");
     EXPECT_EQ(Image(L"connect_state"), SkinImage(L"dark", L"/Home/UsbConnect.png"));
+}
+
+// A skin changed at run time gives exactly the pages a start in that skin
+// gives: the pages of the mouse and the macro page, pixel by pixel.
+TEST_F(NavigationTest, RunTimeSkinChangeLooksLikeAStartInThatSkin)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    mouse.SetStatus(1, 0x80 | 76, 0);
+    const wchar_t* const pages[] = {L"opt_MouseTab_Key", L"opt_MouseTab_Adv", L"opt_MouseTab_Light", L"btn_Mac",
+                                    L"btn_Null", L"btn_MouseKey_Click1"};
+    // A button's panel opened and left for another tab, as a user does.
+    auto click = [&](const wchar_t* name) {
+        EXPECT_TRUE(harness.Input().Click(UserInput::At(wnd->m_pm, name)))
+            << std::string(name, name + wcslen(name));
+    };
+    auto visitPanel = [&] {
+        click(L"btn_MouseKey_Click1");
+        click(L"opt_MouseTab_Adv");
+    };
+    auto photograph = [&] {
+        std::vector<std::vector<uint32_t>> shots;
+        for (const wchar_t* page : pages) {
+            click(page);
+            Settle();
+            StopAnimations(wnd->m_pm.GetRoot());
+            shots.push_back(Pixels(wnd->m_pm));
+        }
+        return shots;
+    };
+    Open();
+    visitPanel();
+    click(L"ChangeSkin");
+    Settle();
+    ASSERT_EQ(g_ResPath, L"./res/skin/light");
+    const auto changed = photograph();
+    Close();
+
+    CPaintManagerUI::SetResourcePath((harness.ResourceFolder() + L"skin\\light").c_str());
+    Open();
+    visitPanel();
+    const auto started = photograph();
+    const int width = wnd->m_pm.GetRoot()->GetPos().right - wnd->m_pm.GetRoot()->GetPos().left;
+    for (size_t i = 0; i < std::size(pages); ++i)
+        EXPECT_EQ(PixelDifference(changed[i], started[i], width), "") << "page " << i;
+}
+
+// The title bar's buttons tell what they do in the user's language when the
+// pointer rests on them (with a mouse connected: without one the window lies
+// under its mask and the connection box).
+TEST_F(NavigationTest, TitleBarTooltipsAreTheLanguagesTexts)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    SetSetting(L"Set", L"Language", L"4");  // German
+    Open();
+    auto tooltipOf = [this](const wchar_t* name) -> std::wstring {
+        const RECT r = Control(name)->GetPos();
+        EXPECT_TRUE(harness.Input().Move(UserInput::At(wnd->m_pm, name)));
+        // What the system sends once the pointer has rested for the hover time.
+        SendMessageW(hwnd, WM_MOUSEHOVER, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        struct Search {
+            HWND owner, tip;
+        } search = {hwnd, nullptr};
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 && GetWindow(w, GW_OWNER) == s->owner)
+                s->tip = w;
+            return !s->tip;
+        }, reinterpret_cast<LPARAM>(&search));
+        if (!search.tip)
+            return L"<no tooltip>";
+        wchar_t text[256] = {};
+        TOOLINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.hwnd = hwnd;
+        info.uId = reinterpret_cast<UINT_PTR>(hwnd);
+        info.lpszText = text;
+        SendMessageW(search.tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+        return text;
+    };
+    const std::wstring file = harness.ResourceFolder() + L"Language\\lan_de.ini";
+    const std::pair<const wchar_t*, const wchar_t*> buttons[] = {
+        {L"ChangeSkin", L"Btn_Skin"}, {L"btn_set", L"Btn_Setting"}, {L"btn_min", L"Btn_Minimize"},
+        {L"btn_close", L"Btn_Close"}};
+    for (const auto& [name, id] : buttons) {
+        wchar_t german[256] = {};
+        GetPrivateProfileStringW(L"OthersUI", id, L"", german, 256, file.c_str());
+        ASSERT_STRNE(german, L"") << id;
+        EXPECT_EQ(tooltipOf(name), german) << id;
+    }
 }
 
 // A target folder without the main layout would leave the program without a

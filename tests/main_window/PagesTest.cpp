@@ -346,6 +346,68 @@ TEST_F(PagesTest, HidingWaitsForTheRunningApply)
     EXPECT_EQ(saved, Config().profileSyncIds[p]);
 }
 
+// The areas the window system asks the main window to draw again.
+class PaintRecorder {
+public:
+    explicit PaintRecorder(HWND hwnd) : m_hwnd(hwnd)
+    {
+        s_recorder = this;
+        m_original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintRecorder::Proc)));
+    }
+    ~PaintRecorder()
+    {
+        ::SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_original));
+        s_recorder = nullptr;
+    }
+    // Whether one of the paints covered the whole client area.
+    bool PaintedWhole() const
+    {
+        RECT client;
+        ::GetClientRect(m_hwnd, &client);
+        for (const RECT& area : areas)
+            if (::EqualRect(&area, &client))
+                return true;
+        return false;
+    }
+    std::vector<RECT> areas;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        RECT area;
+        if (message == WM_PAINT && ::GetUpdateRect(hwnd, &area, FALSE))
+            s_recorder->areas.push_back(area);
+        return ::CallWindowProcW(s_recorder->m_original, hwnd, message, wParam, lParam);
+    }
+    static inline PaintRecorder* s_recorder = nullptr;
+    HWND m_hwnd;
+    WNDPROC m_original = nullptr;
+};
+
+// After an applied setting the window draws again what changed (the progress
+// box), not the whole window; the configuration file holds the setting.
+TEST_F(PagesTest, AnAppliedSettingRedrawsOnlyWhatChangedAndIsSaved)
+{
+    OpenWired();
+    const int p = Page().m_curProfile;
+    Settle();
+    ::ValidateRect(hwnd, nullptr);
+    PaintRecorder paints(hwnd);
+    Config().adv[p].rateusbvalue = 2;
+    ::SendMessageW(hwnd, WM_ApplySettings, kGroupReportRate, p);
+    ASSERT_TRUE(Idle());
+    Settle();
+    EXPECT_EQ(mouse.RateCode(), ReportRateToDeviceCode(2));
+    EXPECT_FALSE(paints.areas.empty());  // the progress box came and went
+    EXPECT_FALSE(paints.PaintedWhole());
+
+    Page().WaitForConfigSave();
+    MouseConfig saved;
+    saved.LoadJson(harness.ProgramFolder() + L"\\res\\MouseSkev\\MouseA");
+    EXPECT_EQ(saved.adv[p].rateusbvalue, 2);
+}
+
 TEST_F(PagesTest, ReadersAskTheWindowForTheBindings)
 {
     OpenWired();

@@ -104,12 +104,13 @@ TEST_F(MainWindowTest, BoxesWaitForTheFirstPaint)
         ::DispatchMessageW(&msg);
     ASSERT_TRUE(wnd->WindowInitRun());
     EXPECT_EQ(wnd->m_bleLibRegistered, 0);
-    EXPECT_TRUE(Visible(L"tranWnd"));  // the mask is part of the first screen
     EXPECT_EQ(HeldBox(), nullptr);
     EXPECT_EQ(wnd->m_popPush, nullptr);
     EXPECT_NE(::GetUpdateRect(hwnd, nullptr, FALSE), 0);  // not painted yet
 
     ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->WindowInitDone(); }));
+    WaitForDeviceAnswers();  // the connection state comes with the status answer, after the paint
+    EXPECT_TRUE(Visible(L"tranWnd"));
     ASSERT_NE(HeldBox(), nullptr);
     EXPECT_EQ(HeldBox()->m_quitOnConfirm, 0);
     EXPECT_EQ(HeldBox()->m_kind, 1);
@@ -158,6 +159,7 @@ TEST_F(MainWindowTest, WiredPulledWithReceiverPresentEndsOnTheReceiver)
     DeviceNotification removal(mouse.InputPath(Link::Wired));
     mouse.Unplug(Link::Wired);
     ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, removal.lParam());
+    WaitForDeviceAnswers();
 
     EXPECT_EQ(env.delays, (std::vector<DWORD>{1000}));
     EXPECT_EQ(wnd->m_curDevIndex, 1);
@@ -173,6 +175,7 @@ TEST_F(MainWindowTest, WiredPulledWithReceiverPresentEndsOnTheReceiver)
     DeviceNotification arrival(mouse.InputPath(Link::Wired));
     ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, arrival.lParam());
     ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, arrival.lParam());
+    WaitForDeviceAnswers();
     EXPECT_EQ(wnd->m_curDevIndex, 0);
     EXPECT_EQ(wnd->m_linkType, 1);
     EXPECT_TRUE(UITestDriver::PumpUntil([this] { return mouse.BlockedReaders() == 2; }));
@@ -195,6 +198,7 @@ TEST_F(MainWindowTest, WithoutAMouseThePageAndBatteryGo)
     DeviceNotification removal(mouse.InputPath(Link::Wired));
     mouse.Unplug(Link::Wired);
     ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, removal.lParam());
+    WaitForDeviceAnswers();  // the status read that shows the state
     ASSERT_EQ(wnd->m_deviceOnline, 0);
     EXPECT_FALSE(Visible(L"ver_mousepage"));
     EXPECT_FALSE(Visible(L"battery_layout"));
@@ -231,6 +235,7 @@ TEST_F(MainWindowTest, ADeviceChangeDuringTheStartUpIsNotMissed)
         ::SendMessageW(hwnd, WM_DEVICECHANGE, plugIn ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE, change.lParam());
 
         ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->WindowInitDone(); }));
+        WaitForDeviceAnswers();
         EXPECT_EQ(wnd->m_deviceOnline, plugIn ? 1 : 0);
         EXPECT_EQ(wnd->m_findDev.devices[0].connected, plugIn ? 1 : 0);
         Close();
@@ -252,17 +257,18 @@ TEST_F(MainWindowTest, StatusReadShowsBatteryAndFollowsTheReceiverLink)
     EXPECT_EQ(bar->GetForeColor(), colours->GetForeColor());  // 25 counts as low
     EXPECT_FALSE(Visible(L"in_charge"));
 
-    // The status timer reads again: full and charging, 127 shown as 100.
+    // The status timer reads again (on the exchange worker): full and
+    // charging, 127 shown as 100.
     mouse.SetStatus(1, 0xFF, 0);
     ::SendMessageW(hwnd, WM_TIMER, CQENMainWnd::kStatusTimer, 0);
-    EXPECT_EQ(bar->GetValue(), 100);
+    ASSERT_TRUE(UITestDriver::PumpUntil([bar] { return bar->GetValue() == 100; }));
     EXPECT_EQ(bar->GetForeColor(), colours->GetBkColor());
     EXPECT_TRUE(Visible(L"in_charge"));
 
     // The mouse switched off: the receiver reports it unlinked.
     mouse.SetStatus(0, 0xFF, 0);
     ::SendMessageW(hwnd, WM_TIMER, CQENMainWnd::kStatusTimer, 0);
-    EXPECT_EQ(wnd->m_deviceOnline, 0);
+    ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->m_deviceOnline == 0; }));
     EXPECT_EQ(Image(L"connect_state"), SkinImage(L"/Home/2.4GNoConnect.png"));
     ASSERT_NE(HeldBox(), nullptr);
     EXPECT_EQ(HeldBox()->m_kind, 2);
@@ -272,7 +278,31 @@ TEST_F(MainWindowTest, StatusReadShowsBatteryAndFollowsTheReceiverLink)
     mouse.FailNextGetFeature(100);
     mouse.SetStatus(1, 10, 0);
     ::SendMessageW(hwnd, WM_RefreshDeviceStatus, 0, 0);
+    WaitForDeviceAnswers();
     EXPECT_EQ(bar->GetValue(), 100);
+}
+
+// The status reads of the start-up and of the status timer wait in the
+// protocol's pauses on the exchange worker; the window thread never does.
+TEST_F(MainWindowTest, StatusReadsNeverWaitOnTheWindowThread)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    mouse.SetStatus(1, 60, 0);
+    harness.Sleeps().Clear();
+    Open();
+    auto* bar = static_cast<CProgressUI*>(Control(L"battery_progress"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(UITestDriver::PumpUntil([bar] { return bar->GetValue() == 60; }));
+    ASSERT_TRUE(wnd->m_mousePage.WaitForApplyIdle(10000));  // the start-up's full run
+    EXPECT_GT(harness.Sleeps().TotalMs(), 0u);
+    EXPECT_EQ(harness.Sleeps().WaitsOnThread(::GetCurrentThreadId()), 0u);
+
+    harness.Sleeps().Clear();
+    mouse.SetStatus(1, 40, 0);
+    ::SendMessageW(hwnd, WM_TIMER, CQENMainWnd::kStatusTimer, 0);
+    ASSERT_TRUE(UITestDriver::PumpUntil([bar] { return bar->GetValue() == 40; }));
+    EXPECT_GT(harness.Sleeps().TotalMs(), 0u);
+    EXPECT_EQ(harness.Sleeps().WaitsOnThread(::GetCurrentThreadId()), 0u);
 }
 
 TEST_F(MainWindowTest, BridgeStatusReports)

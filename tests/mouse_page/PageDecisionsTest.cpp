@@ -108,6 +108,30 @@ TEST(PageDecisions, PopupTabAndItemCodes)
         EXPECT_EQ(CodeOfItemName(c.name, c.tab), c.code) << c.code;
 }
 
+// A button bound to a function shows the function's name in the language;
+// macros and keys keep their own texts, and a missing or empty translation
+// leaves the binding's text.
+TEST(PageDecisions, ShownBindingTextOfFunctionsIsTheLanguages)
+{
+    const LanguageTextList german = {{L"Fn1", L"Linksklick"}, {L"fn11", L"DPI +"}, {L"Fn4", L""},
+                                     {L"Fn120", L"never"}, {L"Fn0", L"Deaktivieren"}};
+    const struct {
+        int code;
+        const wchar_t* text;
+        const wchar_t* shown;
+    } cases[] = {
+        {1, L"Left Click", L"Linksklick"}, {11, L"DPI+", L"DPI +"},   {0, L"Disable", L"Deaktivieren"},
+        {4, L"Back", L"Back"},             {5, L"Forward", L"Forward"}, {120, L"M:Copy", L"M:Copy"},
+        {260, L"A", L"A"},                 {-1, L"Unknown Key", L"Unknown Key"},
+    };
+    for (const auto& c : cases) {
+        KeyBinding binding;
+        binding.code = c.code;
+        binding.text = c.text;
+        EXPECT_EQ(ShownBindingText(binding, german), c.shown) << c.code;
+    }
+}
+
 TEST(PageDecisions, PartialWritesOfARequest)
 {
     MouseConfig c = ShapedConfig();

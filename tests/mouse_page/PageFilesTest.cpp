@@ -345,3 +345,24 @@ TEST_F(PageFilesTest, AFailedSaveIsToldAndTheChangeWaitsForTheNextSave)
     EXPECT_EQ(json::parse(Read(ConfigFile()))["mouseconfig"]["mousemain"]["curporfile"], 2);
     EXPECT_TRUE(TakeNotices().empty());
 }
+
+// An imported file replaces a change that could not be saved: the reload that
+// follows the import does not write the pending change over it.
+TEST_F(PageFilesTest, AnImportReplacesAChangeThatCouldNotBeSaved)
+{
+    const fs::path file = m_root / "Shared.Mouse.Config";
+    Write(file, Exchange(L"Mouse A").dump(4));
+    ASSERT_EQ(page.m_config.curporfile, 0);
+    {
+        DiskRoomGuard full(0);
+        ASSERT_TRUE(ui->SelectItem(L"btn_Mouse_SelProfile", 2));
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(TakeNotices(), std::vector<std::wstring>{page.m_helper.configSaveErrText.GetData()});
+    }
+    env.openAnswers = {file.wstring()};
+    Choose(L"Import");
+    ASSERT_TRUE(host->Settle());
+    EXPECT_TRUE(TakeNotices().empty());
+    EXPECT_EQ(page.m_config.curporfile, 0) << "the imported configuration holds";
+    EXPECT_EQ(json::parse(Read(ConfigFile()))["mouseconfig"]["mousemain"]["curporfile"], 0);
+}

@@ -1,6 +1,7 @@
 #include "PageHost.h"
 
 #include "base/WindowMessages.h"
+#include "ui/UITestDriver.h"
 
 CDuiString PageHost::LayoutFile()
 {
@@ -77,7 +78,8 @@ bool PageHost::Open(const std::wstring& skinFolder, const std::wstring& deviceFo
     m_page.m_deviceFolder = deviceFolder.c_str();
     m_page.ApplyPositionLayouts(m_page.m_deviceFolder);
     m_page.ReloadDevice();
-    return true;
+    // The device's status is read on the exchange worker; the page loads when it came.
+    return UITestDriver::PumpUntil([this] { return !m_page.DeviceLoading(); });
 }
 
 bool PageHost::Settle(DWORD boundMs)

@@ -4,6 +4,7 @@
 #include "device/HidTransport.h"
 #include "device/ProtocolSleep.h"
 
+#include <algorithm>
 #include <numeric>
 
 SleepCounter::SleepCounter()
@@ -11,6 +12,7 @@ SleepCounter::SleepCounter()
     SetProtocolSleeper([this](DWORD ms) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_waits.push_back(ms);
+        m_threads.push_back(GetCurrentThreadId());
     });
 }
 
@@ -31,10 +33,17 @@ DWORD SleepCounter::TotalMs() const
     return std::accumulate(m_waits.begin(), m_waits.end(), DWORD{0});
 }
 
+size_t SleepCounter::WaitsOnThread(DWORD threadId) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return static_cast<size_t>(std::count(m_threads.begin(), m_threads.end(), threadId));
+}
+
 void SleepCounter::Clear()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_waits.clear();
+    m_threads.clear();
 }
 
 void SimulatedDeviceTest::SetUp()

@@ -20,11 +20,14 @@ public:
 
     std::vector<DWORD> Waits() const;
     DWORD TotalMs() const;
+    // The waits made on the thread `threadId` (the window's thread, say).
+    size_t WaitsOnThread(DWORD threadId) const;
     void Clear();
 
 private:
     mutable std::mutex m_lock;
     std::vector<DWORD> m_waits;
+    std::vector<DWORD> m_threads;  // the thread of each wait
 };
 
 // A wired simulated mouse installed as the HID backend, its command

@@ -136,6 +136,46 @@ TEST_F(BuilderTest, IncludesReParseAndBadFiles) {
     EXPECT_EQ(bad.Create(L"<VerticalLayout", nullptr, nullptr, pm.get()), nullptr);
 }
 
+// Controls without a name take the new skin too: each element finds the
+// control made of it at its place, also behind an Include and a runtime item
+// added after the layout's own children; a control of another class is left.
+TEST_F(BuilderTest, ReParseReachesControlsWithoutAName) {
+    TempSkin skin;
+    auto write = [&skin](const std::string& c) {
+        skin.Write(L"row.xml", R"(<HorizontalLayout><Label text="x" textcolor=")" + c + R"("/></HorizontalLayout>)");
+        skin.Write(L"main.xml", R"(<Window size="100,100"><VerticalLayout name="root">
+            <Label textcolor=")" + c + R"("/><Include source="row.xml" count="2"/>
+            <HorizontalLayout><Control bkcolor=")" + c + R"("/><Label textcolor=")" + c + R"("/></HorizontalLayout>
+            <Button textcolor=")" + c + R"("/></VerticalLayout></Window>)");
+    };
+    write("#FF000001");
+    pm = std::make_unique<CPaintManagerUI>();
+    pm->Init(nullptr);
+    CDialogBuilder builder;
+    auto* root = static_cast<CContainerUI*>(builder.Create(L"main.xml", nullptr, nullptr, pm.get()));
+    ASSERT_NE(root, nullptr);
+    pm->AttachDialog(root);
+    ASSERT_EQ(root->GetCount(), 5);
+    // The last element's place holds a label the program put there.
+    auto* button = static_cast<CLabelUI*>(root->GetItemAt(4));
+    root->Remove(button);
+    auto* stranger = new CLabelUI;
+    stranger->SetTextColor(0xFF0000AA);
+    root->Add(stranger);
+
+    write("#FF000002");
+    CDialogBuilder again;
+    ASSERT_TRUE(again.ReParseFile(L"main.xml", pm.get()));
+    auto label = [](CControlUI* c) { return static_cast<CLabelUI*>(c)->GetTextColor(); };
+    EXPECT_EQ(label(root->GetItemAt(0)), 0xFF000002u);
+    for (int row : {1, 2})
+        EXPECT_EQ(label(static_cast<CContainerUI*>(root->GetItemAt(row))->GetItemAt(0)), 0xFF000002u) << row;
+    auto* pair = static_cast<CContainerUI*>(root->GetItemAt(3));
+    EXPECT_EQ(pair->GetItemAt(0)->GetBkColor(), 0xFF000002u);
+    EXPECT_EQ(label(pair->GetItemAt(1)), 0xFF000002u);
+    EXPECT_EQ(stranger->GetTextColor(), 0xFF0000AAu);  // a label where a button was
+}
+
 TEST_F(BuilderTest, TemplatesJoinAnExistingTree) {
     Build(LR"(<List name="list"/>)");
     CDialogBuilder builder;

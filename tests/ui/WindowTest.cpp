@@ -326,3 +326,65 @@ TEST(WindowPaint, AWindowResizedBeforeItsFirstPaintIsPaintedWhole) {
     DestroyWindow(wnd->GetHWND());
     delete wnd;
 }
+
+// A floating control moves none of its siblings: showing or hiding it draws
+// again only its own area, not its parent's (here the whole window).
+TEST_F(WindowTest, AFloatingControlShownOrHiddenRedrawsOnlyItsOwnArea) {
+    auto* floating = new TestWnd(LR"(<Window size="300,200"><VerticalLayout name="root" bkcolor="#FF202020">
+        <Control name="box" float="true" pos="20,30,120,80" bkcolor="#FFFF0000" visible="false"/>
+        <Control/></VerticalLayout></Window>)");
+    floating->deleteSelf = true;
+    const HWND h = floating->Create(nullptr, L"floating", WS_POPUP | WS_VISIBLE, 0, 400, 300, 300, 200);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return floating->windowInits > 0; }));
+    UpdateWindow(h);
+    CControlUI* box = floating->m_pm.FindControl(L"box");
+    ASSERT_NE(box, nullptr);
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show ? "shown" : "hidden");
+        ValidateRect(h, nullptr);
+        box->SetVisible(show);
+        RECT update = {};
+        GetUpdateRect(h, &update, FALSE);
+        EXPECT_EQ(std::to_wstring(update.left) + L"," + std::to_wstring(update.top) + L"," +
+                      std::to_wstring(update.right) + L"," + std::to_wstring(update.bottom),
+                  L"20,30,120,80");
+        UpdateWindow(h);
+        HDC dc = GetDC(h);
+        EXPECT_EQ(GetPixel(dc, 70, 55), show ? RGB(255, 0, 0) : RGB(0x20, 0x20, 0x20));
+        ReleaseDC(h, dc);
+    }
+    DestroyWindow(h);
+}
+
+// A pointer at rest over a window: once it has rested (the hover came), the
+// window is not woken every hover time to see whether it left (Wine polls
+// for the leave with a timer of the hover time while it is watched).
+TEST_F(WindowTest, APointerAtRestDoesNotKeepWakingTheWindow) {
+    const HWND h = wnd->GetHWND();
+    POINT at = {150, 185};  // below the caption and the controls
+    POINT screen = at;
+    ClientToScreen(h, &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    bool hovered = false;
+    DWORD hoveredAt = 0;
+    int wakes = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 4000 && !(hovered && GetTickCount() - hoveredAt >= 1500)) {
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.hwnd == h && hovered) ++wakes;
+        if (msg.hwnd == h && msg.message == WM_MOUSEHOVER && !hovered) {
+            hovered = true;
+            hoveredAt = GetTickCount();
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    ASSERT_TRUE(hovered);
+    EXPECT_EQ(wakes, 0);
+}
