@@ -16,6 +16,20 @@ namespace {
 
 using Link = SimulatedMouse::Link;
 
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// The top-level windows of the test's thread.
+std::vector<HWND> ThreadWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 // The window as its paint manager draws it, one 0x00RRGGBB value per pixel.
 std::vector<uint32_t> Pixels(CPaintManagerUI& pm)
 {
@@ -208,18 +222,12 @@ TEST_F(NavigationTest, TitleBarTooltipsAreTheLanguagesTexts)
         EXPECT_TRUE(harness.Input().Move(UserInput::At(wnd->m_pm, name)));
         // What the system sends once the pointer has rested for the hover time.
         SendMessageW(hwnd, WM_MOUSEHOVER, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        struct Search {
-            HWND owner, tip;
-        } search = {hwnd, nullptr};
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 && GetWindow(w, GW_OWNER) == s->owner)
-                s->tip = w;
-            return !s->tip;
-        }, reinterpret_cast<LPARAM>(&search));
-        if (!search.tip)
+        HWND tip = nullptr;
+        for (HWND w : ThreadWindows())
+            if (wchar_t cls[64] = {}; GetClassNameW(w, cls, 64) && _wcsicmp(cls, TOOLTIPS_CLASSW) == 0 &&
+                                      GetWindow(w, GW_OWNER) == hwnd)
+                tip = w;
+        if (!tip)
             return L"<no tooltip>";
         wchar_t text[256] = {};
         TOOLINFOW info = {};
@@ -227,7 +235,7 @@ TEST_F(NavigationTest, TitleBarTooltipsAreTheLanguagesTexts)
         info.hwnd = hwnd;
         info.uId = reinterpret_cast<UINT_PTR>(hwnd);
         info.lpszText = text;
-        SendMessageW(search.tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+        SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
         return text;
     };
     const std::wstring file = harness.ResourceFolder() + L"Language\\lan_de.ini";
