@@ -1,9 +1,13 @@
 #include "base/IniFile.h"
 
+#include "base/FileWrite.h"
+#include "base/IniText.h"
+
 #include <windows.h>
 
 #include <climits>
 #include <cwchar>
+#include <mutex>
 #include <vector>
 
 std::wstring IniFile::Text(const std::wstring& section, const std::wstring& key, size_t capacity) const
@@ -19,9 +23,35 @@ int IniFile::Number(const std::wstring& section, const std::wstring& key) const
     return LeadingInt(Text(section, key));
 }
 
+namespace {
+
+// Whole-file writes of this process follow one another, so that no change of
+// one writer is lost to another that read the file before it.
+std::mutex g_writeLock;
+
+} // namespace
+
+bool IniFile::Edit(const std::wstring& section, const std::wstring& key, const std::wstring* value) const
+{
+    std::lock_guard hold(g_writeLock);
+    IniFileText file;
+    if (!ReadIniFileText(m_path, file))
+        return false;
+    std::wstring edited = EditIniText(file.text, section, key, value);
+    if (edited == file.text)
+        return true;  // nothing to change
+    file.text = std::move(edited);
+    return WriteWholeFile(m_path, EncodeIniText(file));
+}
+
 bool IniFile::WriteText(const std::wstring& section, const std::wstring& key, const std::wstring& value) const
 {
-    return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), m_path.c_str()) != FALSE;
+    return Edit(section, key, &value);
+}
+
+bool IniFile::DeleteKey(const std::wstring& section, const std::wstring& key) const
+{
+    return Edit(section, key, nullptr);
 }
 
 bool IniFile::WriteNumber(const std::wstring& section, const std::wstring& key, int value) const

@@ -1,6 +1,8 @@
 #pragma once
-// An INI file read and written with the Windows profile functions: values are
-// decimal text, and a missing key reads as 0 or as empty text.
+// An INI file read with the Windows profile functions and written whole (the
+// file's text is read, changed and written to a temporary file that then
+// replaces it, in the file's own encoding): values are decimal text, and a
+// missing key reads as 0 or as empty text.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -18,11 +20,16 @@ public:
     // The value's leading decimal number (LeadingInt); 0 when missing.
     int Number(const std::wstring& section, const std::wstring& key) const;
 
-    // A write to a missing file or section creates it.
+    // A write to a missing file or section creates it. False when the file
+    // could not be written; it then stays as it was.
     bool WriteText(const std::wstring& section, const std::wstring& key, const std::wstring& value) const;
     bool WriteNumber(const std::wstring& section, const std::wstring& key, int value) const;
+    // Removes the key; true also when there was none.
+    bool DeleteKey(const std::wstring& section, const std::wstring& key) const;
 
 private:
+    bool Edit(const std::wstring& section, const std::wstring& key, const std::wstring* value) const;
+
     std::wstring m_path;
 };
 

@@ -110,8 +110,9 @@ constexpr UINT WM_RefreshDeviceStatus = WM_USER + 1029;
 constexpr UINT WM_DeviceStatusRead = WM_USER + 1050;
 
 // The bridge listener (posted) and the bridge request (sent): wParam the
-// status's Data text as a wide copy owned by the receiver
-// (TakeBridgeStatusText), or 0; lParam the bridge's StatusCode.
+// status's Data text as a wide copy owned by the receiver, or 0, and lParam
+// the bridge's StatusCode; or the listener's notice that statuses wait. The
+// receiver takes the statuses with TakeBridgeStatuses.
 constexpr UINT WM_BridgeStatus = WM_USER + 1041;
 
 // --- The table as a whole ----------------------------------------------------

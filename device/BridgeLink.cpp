@@ -5,6 +5,7 @@
 
 #include "device/BridgeLink.h"
 #include "device/BridgeMessages.h"
+#include "device/BridgeStatusQueue.h"
 #include "base/StringHelpers.h"
 #include "base/Trace.h"
 #include "base/WindowMessages.h"
@@ -61,6 +62,49 @@ std::atomic<uint64_t> g_droppedUntrusted{0};
 // only these, never an address somebody else put into a message.
 std::mutex g_statusTextLock;
 std::set<const wchar_t*> g_statusTexts;
+
+// The listener's statuses, waiting for the window; the notice that tells the
+// window carries the queue's address.
+std::mutex g_statusQueueLock;
+BridgeStatusQueue g_statusQueue;
+
+WPARAM StatusNotice()
+{
+    return reinterpret_cast<WPARAM>(&g_statusQueue);
+}
+
+void PostStatusNotice(HWND window)
+{
+    if (!window || !PostMessageW(window, WM_BridgeStatus, StatusNotice(), 0)) {
+        std::lock_guard hold(g_statusQueueLock);
+        g_statusQueue.NoticeLost();
+    }
+}
+
+// On the listener thread: a status for the window, which is told when no
+// notice is on its way.
+void QueueStatus(HWND window, int32_t code, const std::string& data)
+{
+    bool notify = false;
+    {
+        std::lock_guard hold(g_statusQueueLock);
+        notify = g_statusQueue.Push(code, data);
+    }
+    if (notify)
+        PostStatusNotice(window);
+}
+
+// After a notice was lost, the statuses still waiting are announced again.
+void RenoticeStatuses(HWND window)
+{
+    bool notify = false;
+    {
+        std::lock_guard hold(g_statusQueueLock);
+        notify = g_statusQueue.NoticeMissing();
+    }
+    if (notify)
+        PostStatusNotice(window);
+}
 
 // A heap copy that travels in WM_BridgeStatus's wParam (TakeBridgeStatusText).
 WPARAM NewStatusText(const std::string& data)
@@ -270,12 +314,9 @@ void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSee
         break;
     case BridgePublication::Kind::Other:
         break;
-    case BridgePublication::Kind::Status: {
-        const WPARAM copy = NewStatusText(publication.data);
-        if (!PostMessageW(window, WM_BridgeStatus, copy, static_cast<LPARAM>(publication.code)))
-            TakeBridgeStatusText(copy);
+    case BridgePublication::Kind::Status:
+        QueueStatus(window, publication.code, publication.data);
         break;
-    }
     }
 }
 
@@ -331,6 +372,7 @@ void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
             Trace("bridge: nothing since the heartbeat was lost; subscribing anew\n");
             RenewSubscribeSocket(settings);
         }
+        RenoticeStatuses(window);
         ++g_turns;
     }
 }
@@ -429,6 +471,11 @@ bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings)
         g_stopRequested = false;
         g_opening = true;
     }
+    {
+        // Statuses that waited for an earlier listener's window are not this one's.
+        std::lock_guard hold(g_statusQueueLock);
+        g_statusQueue.Clear();
+    }
     // Making the contexts starts the library's threads and its internal
     // connections: tens of milliseconds that the window's thread does not wait for.
     g_listener = std::thread(BridgeListenerThread, window);
@@ -514,11 +561,33 @@ std::wstring TakeBridgeStatusText(WPARAM wParam)
     return copy;
 }
 
+std::vector<BridgeStatusText> TakeBridgeStatuses(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != StatusNotice())
+        return {{lParam, TakeBridgeStatusText(wParam), wParam != 0}};
+    bool more = false;
+    std::vector<BridgeStatus> taken;
+    {
+        std::lock_guard hold(g_statusQueueLock);
+        taken = g_statusQueue.Take(BridgeStatusQueue::kBatch, more);
+    }
+    // The rest comes with the next notice, behind the messages posted meanwhile.
+    if (more)
+        PostStatusNotice(window);
+    std::vector<BridgeStatusText> statuses;
+    statuses.reserve(taken.size());
+    for (const BridgeStatus& status : taken)
+        statuses.push_back({static_cast<LPARAM>(status.code), AnsiToWide(status.data), true});
+    return statuses;
+}
+
 BridgeLinkStats GetBridgeLinkStats()
 {
     BridgeLinkStats stats;
     stats.listenerTurns = g_turns;
     stats.droppedMalformed = g_droppedMalformed;
     stats.droppedUntrusted = g_droppedUntrusted;
+    std::lock_guard hold(g_statusQueueLock);
+    stats.droppedWaiting = g_statusQueue.Dropped();
     return stats;
 }

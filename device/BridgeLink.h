@@ -26,8 +26,13 @@
 //   on creation, after starting the bridge with its process handle:
 //       SetTrustedBridgeProcess(GetProcessId(bridgeProcess));
 //   at "windowinit":  StartBridgeListener(hwnd); SetBridgeSender(hwnd);
-//   on WM_BridgeStatus:  std::wstring data = TakeBridgeStatusText(wParam);
-//                        (lParam is the StatusCode)
+//   on WM_BridgeStatus:  for (const BridgeStatusText& status :
+//                                TakeBridgeStatuses(hwnd, wParam, lParam))
+//                            handle status.code and status.text
+//
+// The listener does not post one message per status: its statuses wait in
+// order (BridgeStatusQueue) and one notice at a time tells the window, which
+// takes them in batches; a flood keeps the latest status of each kind.
 //   at exit:  ShutdownBridgeLink();
 #include <windows.h>
 
@@ -112,13 +117,26 @@ void ShutdownBridgeLink();
 
 // Takes the text that WM_BridgeStatus carries in wParam and releases it; an
 // empty text for 0 and for any value the link did not make (a message from
-// somebody else). Call it once for every such message handled.
+// somebody else).
 std::wstring TakeBridgeStatusText(WPARAM wParam);
+
+// The statuses one WM_BridgeStatus brings to `window`, in the order to handle
+// them: for the listener's notice, the next batch of waiting statuses (when
+// more wait, the notice is posted to `window` again); for any other message,
+// its one status (lParam and the text of TakeBridgeStatusText). Call it once
+// for every such message handled.
+struct BridgeStatusText {
+    LPARAM code = 0;
+    std::wstring text;
+    bool hasText = false;  // a text came with the status (wParam was not 0)
+};
+std::vector<BridgeStatusText> TakeBridgeStatuses(HWND window, WPARAM wParam, LPARAM lParam);
 
 // Counters of the listener, for diagnostics.
 struct BridgeLinkStats {
     uint64_t listenerTurns = 0;      // turns completed since the start of the process
     uint64_t droppedMalformed = 0;   // publications dropped for their form
     uint64_t droppedUntrusted = 0;   // publications dropped because the peer is not trusted
+    uint64_t droppedWaiting = 0;     // statuses replaced or dropped while too many waited
 };
 BridgeLinkStats GetBridgeLinkStats();

@@ -4,6 +4,7 @@
 #include "macro/MacroStore.h"
 
 #include "base/FileAside.h"
+#include "base/JsonGuard.h"
 #include "base/Trace.h"
 
 #include <windows.h>
@@ -241,21 +242,46 @@ void MacroStore::RebuildMacroJson()
         list.push_back(GroupToJson(group));
 }
 
+namespace {
+
+// The factory file as a document every group and macro of which reads.
+bool ReadWholeMacroFile(const std::wstring& path, json& doc)
+{
+    std::string error;
+    if (!ReadJsonFileGuarded(path, doc, error, false, MacroConfigLimits()) || !doc.is_object() ||
+        (doc.contains(kGroups) && !doc[kGroups].is_array())) {
+        Debug("factory macro file refused: " + (error.empty() ? std::string("not an object of groups") : error));
+        return false;
+    }
+    json copy = doc;
+    std::vector<MacroGroup> groups;
+    if (doc.contains(kGroups) && DropDamaged(copy, groups) != 0) {
+        Debug("factory macro file refused: damaged groups or macros");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool MacroStore::ResetMacroConfig()
 {
     HANDLE factory = CreateFileW(m_resetPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (factory != INVALID_HANDLE_VALUE) {
         CloseHandle(factory);
+        // A damaged factory file replaces nothing.
+        json doc;
+        if (!ReadWholeMacroFile(m_resetPath, doc)) {
+            m_platform->ShowError(nullptr, m_errorTitle, m_notices.factoryDamaged, m_okText);
+            return false;
+        }
         // The backup must exist before anything is replaced.
         if (FileExists(m_configPath) && !CopyFileW(m_configPath.c_str(), BackupPath().c_str(), FALSE)) {
             m_platform->ShowError(nullptr, m_errorTitle, m_notices.resetFailed, m_okText);
             return false;
         }
-        const std::wstring temp = m_configPath + L".tmp";
-        if (!CopyFileW(m_resetPath.c_str(), temp.c_str(), FALSE) ||
-            !MoveFileExW(temp.c_str(), m_configPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            DeleteFileW(temp.c_str());
+        if (!WriteFileWhole(m_configPath, MacroFileText(doc))) {
             m_platform->ShowError(nullptr, m_errorTitle, m_notices.saveFailed, m_okText);
             return false;
         }

@@ -1,5 +1,6 @@
 #include "macro/MacroJson.h"
 
+#include "base/FileWrite.h"
 #include "base/StringHelpers.h"
 
 #include <windows.h>
@@ -276,22 +277,5 @@ bool WriteFileWhole(const std::wstring& path, const std::string& text)
     if (path.empty())
         return false;
     CreateFoldersFor(path);
-    const std::wstring temp = path + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 24));
-        DWORD written = 0;
-        ok = WriteFile(file, text.data() + done, want, &written, nullptr) && written == want;
-        done += written;
-    }
-    ok = ok && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!ok || !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, text);
 }

@@ -66,6 +66,7 @@ struct MacroStoreNotices {
     std::wstring exportFailed = L"The macro group could not be exported.";
     std::wstring guidFailed = L"generate guid failed!";
     std::wstring resetFailed = L"The macro file could not be backed up; nothing was reset.";
+    std::wstring factoryDamaged = L"The default macro file is damaged. Your macros were kept.";
     std::wstring locked = L"Steps cannot be added: the imported legacy macros are locked.";
     std::wstring hookFailed = L"Recording could not start: the keyboard cannot be watched.";
 };

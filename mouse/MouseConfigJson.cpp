@@ -2,6 +2,7 @@
 #include "mouse/MouseConfig.h"
 
 #include "base/FileAside.h"
+#include "base/FileWrite.h"
 #include "base/JsonGuard.h"
 #include "base/StringHelpers.h"
 #include "base/Trace.h"
@@ -275,19 +276,5 @@ bool MouseConfig::LoadJson(const std::wstring& folder)
 
 bool MouseConfig::SaveJson(const std::wstring& path) const
 {
-    const std::string out = ToJsonText();
-
-    const std::wstring temp = path + L".tmp";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) &&
-                    written == out.size() && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!ok || !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, ToJsonText());
 }

@@ -179,6 +179,14 @@ IDS["Macro"] += [
     ("MacroLocked", "Steps cannot be added: the imported legacy macros are locked."),
     ("RecordHookErr", "Recording could not start: the keyboard cannot be watched."),
 ]
+# Notices of settings and files that could not be saved, and of a damaged
+# factory macro file.
+IDS["OthersUI"] += [("Set_SaveErr", "The settings could not be saved.")]
+IDS["Mouse"] += [
+    ("SetSaveErr", "The settings could not be saved."),
+    ("ConfigSaveErr", "The mouse configuration could not be saved; the next change tries again."),
+]
+IDS["Macro"] += [("FactoryErr", "The default macro file is damaged. Your macros were kept.")]
 SECTION_ORDER = ["WindowName", "FontName", "OthersUI", "MouseUI", "MacroUI", "MacroPopUI", "Mouse", "Macro",
                  "PadUI", "PublicLedUI", "KeyboardUI", "Controls"]
 PHRASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "language-phrases.txt")

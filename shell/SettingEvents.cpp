@@ -76,8 +76,7 @@ void Setting::OnSensorOptions()
         m_straightLine = straight->IsSelected() ? 1 : 0;
     if (COptionUI* ripple = FindOption(L"RippleControlEn"))
         m_ripple = ripple->IsSelected() ? 1 : 0;
-    WriteSetting(L"StraightLineCorrectEn", m_straightLine);
-    WriteSetting(L"RippleCtrlEn", m_ripple);
+    WriteSettings({{L"StraightLineCorrectEn", m_straightLine}, {L"RippleCtrlEn", m_ripple}});
     SendToMain(WM_SensorOptionsChanged, static_cast<WPARAM>(m_straightLine), static_cast<LPARAM>(m_ripple));
 }
 
@@ -178,8 +177,7 @@ void Setting::OnAutoOpen()
     if (!m_autoOpen)
         m_autoHide = 0;
     SetAutoStart(m_autoOpen != 0, SettingsFile(m_setIniPath).ReadText(L"Set", L"SoftName"));
-    WriteSetting(L"AutomaticallyOpenEn", m_autoOpen);
-    WriteSetting(L"AutomaticallyHideEn", m_autoHide);
+    WriteSettings({{L"AutomaticallyOpenEn", m_autoOpen}, {L"AutomaticallyHideEn", m_autoHide}});
     RaiseAndRelease();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/SettingWnd.h"
 
 #include "shell/AutoStart.h"
+#include "shell/MsgWnd.h"
 #include "shell/SettingRules.h"
 #include "shell/SettingsFile.h"
 #include "base/WindowMessages.h"
@@ -200,9 +201,29 @@ void Setting::SelectOption(LPCTSTR name, bool selected)
         option->Selected(selected);
 }
 
-void Setting::WriteSetting(const wchar_t* key, int value) const
+void Setting::WriteSetting(const wchar_t* key, int value)
 {
-    SettingsFile(m_setIniPath).WriteInt(L"Set", key, value);
+    WriteSettings({{key, value}});
+}
+
+void Setting::WriteSettings(std::initializer_list<std::pair<const wchar_t*, int>> values)
+{
+    bool written = true;
+    for (const auto& [key, value] : values)
+        written = SettingsFile(m_setIniPath).WriteInt(L"Set", key, value) && written;
+    const bool toldAlready = m_saveFailing;
+    // Marked before the notice: a write made while the notice is up must not tell again.
+    m_saveFailing = !written;
+    if (!written && !toldAlready)
+        ShowMsgBox(m_hWnd, Text(L"Msg_Title", L"Notice").c_str(),
+                   Text(L"Set_SaveErr", L"The settings could not be saved.").c_str(), nullptr,
+                   Text(L"Msg_OK", L"OK").c_str());
+}
+
+std::wstring Setting::Text(const wchar_t* id, const wchar_t* fallback) const
+{
+    const wchar_t* text = FindLanguageText(m_texts, id, true);
+    return text && *text ? text : fallback;
 }
 
 // Puts the window at the top of the z-order and releases it again.

@@ -10,7 +10,9 @@
 #include "ui/UIlib.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 class Setting : public WindowImplBase, public IQueryControlText, public LiveWindows<Setting> {
 public:
@@ -113,7 +115,12 @@ private:
     CControlUI* Find(LPCTSTR name) const { return m_pm.FindControl(name); }
     COptionUI* FindOption(LPCTSTR name) const;
     void SelectOption(LPCTSTR name, bool selected);
-    void WriteSetting(const wchar_t* key, int value) const;
+    // Writes a key of [Set]; a write that fails tells the user, once until a
+    // write succeeds again.
+    void WriteSetting(const wchar_t* key, int value);
+    // Writes the keys of one change together; the user is told once if any fails.
+    void WriteSettings(std::initializer_list<std::pair<const wchar_t*, int>> values);
+    std::wstring Text(const wchar_t* id, const wchar_t* fallback) const;
     void RaiseAndRelease();
     bool PageBusy() const;
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
@@ -121,4 +128,5 @@ private:
 
     IQueryControlText* m_previousTextQuery = nullptr;
     bool m_closedTold = false;
+    bool m_saveFailing = false;
 };

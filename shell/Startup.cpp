@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "base/IniFile.h"
+#include "shell/ShellEnv.h"
 
 #include "ui/UIlib.h"
 
@@ -42,7 +43,12 @@ InstanceState ClaimSingleInstance(const std::wstring& name, HANDLE* mutex)
 
 bool RaiseRunningInstance(const std::wstring& className)
 {
+    // An instance started a moment earlier may not have its window yet.
     HWND running = FindWindowW(className.c_str(), nullptr);
+    for (DWORD waited = 0; !running && waited < kRaiseWaitMs; waited += kRaisePollMs) {
+        Env().Delay(kRaisePollMs);
+        running = FindWindowW(className.c_str(), nullptr);
+    }
     if (!running)
         return false;
     ShowWindow(running, SW_RESTORE);

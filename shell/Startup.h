@@ -33,5 +33,10 @@ enum class InstanceState { First, AnotherRuns };
 InstanceState ClaimSingleInstance(const std::wstring& name, HANDLE* mutex);
 
 // Restores and raises the top-level window of the class `className` (also
-// one hidden to the notification area); false when there is none.
+// one hidden to the notification area). An instance that started at the same
+// moment may not have made its window yet: it is looked for again every
+// kRaisePollMs (waits of the shell's environment) for up to kRaiseWaitMs;
+// false when none came.
+constexpr DWORD kRaiseWaitMs = 5000;
+constexpr DWORD kRaisePollMs = 50;
 bool RaiseRunningInstance(const std::wstring& className);

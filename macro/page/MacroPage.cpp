@@ -83,7 +83,7 @@ void MacroPage::ApplyLanguageTexts()
         {L"MacroFileDamaged", &m_store.m_notices.fileDamaged}, {L"MacroFileRepaired", &m_store.m_notices.fileRepaired},
         {L"MacroSaveErr", &m_store.m_notices.saveFailed},      {L"MacroExportErr", &m_store.m_notices.exportFailed},
         {L"MacroResetErr", &m_store.m_notices.resetFailed},    {L"MacroLocked", &m_store.m_notices.locked},
-        {L"RecordHookErr", &m_store.m_notices.hookFailed},
+        {L"RecordHookErr", &m_store.m_notices.hookFailed},     {L"FactoryErr", &m_store.m_notices.factoryDamaged},
     };
     for (const auto& [id, field] : notices)
         if (const wchar_t* text = FindLanguageText(m_langTexts, id, true))

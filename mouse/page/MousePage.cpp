@@ -84,6 +84,7 @@ void MousePage::ApplyLanguageTexts()
         {L"WireLessUnconnectTip2", &m_textWireLess[2]}, {L"WireLessUnconnectTip3", &m_textWireLess[3]},
         {L"Error", &m_helper.errorTitle}, {L"ImportErr", &m_helper.importErrText},
         {L"ExportErr", &m_helper.exportErrText}, {L"ResetErr", &m_helper.resetErrText},
+        {L"SetSaveErr", &m_helper.setSaveErrText}, {L"ConfigSaveErr", &m_helper.configSaveErrText},
     };
     for (const LanguageText& pair : m_langTexts)
         for (const Target& target : targets)

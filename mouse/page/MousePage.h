@@ -77,17 +77,20 @@ public:
     void ShowSensorOptions();
     void LoadLedModeRows();
     void RefreshLedModeList();
-    void SaveChipResetDpi();
+    bool SaveChipResetDpi();
     void LoadChipResetDpi(const std::wstring& prefix);
     // Saves MouseConfig.json and the chip's DPI table (exit, hide, navigation);
-    // nothing while no device is loaded.
+    // nothing while no device is loaded. A save that fails tells the user
+    // (once until a save succeeds) and keeps the configuration pending: the
+    // next save writes it, and a reload of the same device keeps it instead
+    // of the older file.
     void SaveConfig();
     // The same, with MouseConfig.json written whole on the worker that owns
     // the configuration's files (after each apply run).
     void SaveConfigInBackground();
     // Waits for the save handed to the worker last, if any; whoever reads,
     // replaces or writes MouseConfig.json waits for it first. A failed save
-    // is traced and leaves the file as it was.
+    // is told as SaveConfig tells it (on the window thread, which calls this).
     void WaitForConfigSave();
 
     // ---- page refresh (MousePageRefresh.cpp) ---------------------------------
@@ -203,6 +206,8 @@ public:
     CDuiString m_deviceFolder;
     CDuiString m_deviceName;
     CDuiString m_setIniPath;
+    std::wstring m_unsavedConfigFolder;  // the device folder whose configuration failed to save
+    bool m_setWriteFailing = false;
     // Language texts by key.
     CDuiString m_textJsonWarn, m_textTip, m_textOnlyOneKey, m_textOk, m_textCancel, m_textNoDevice;
     CDuiString m_textWireLess[4];   // "WireLessUnconnectTip", ...1, ...2, ...3
@@ -336,7 +341,9 @@ private:
     void OnSleepSlider(CControlUI* slider);
     void OnSleepEditCommit(CControlUI* edit);
     int ClampToSleepRange(int value) const;
-    void WriteSetNumber(const wchar_t* key, int value) const;
+    void WriteSetNumber(const wchar_t* key, int value);
+    // Tells the user that a [Set] write failed, once until one succeeds.
+    void NoteSetWrite(bool written);
 
     // colours (MousePageColours.cpp)
     void OpenColourPicker(CControlUI* button);
@@ -404,6 +411,13 @@ private:
     // device loads waiting for the status, each with what follows it (MousePageDevice.cpp)
     std::deque<std::function<void()>> m_deviceLoads;
     std::future<bool> m_configSaved;  // the last save of MouseConfig.json handed to the worker
+    std::wstring m_configSavedFolder;  // the device folder of that save
+    // The file worker's word that a save is done, on the same window.
+    static constexpr UINT kConfigSaveDone = WM_APP + 4;
+    void OnConfigSaveDone();
+    // A save's result: a failure is told once until a save succeeds, and
+    // the folder's configuration stays pending meanwhile.
+    void NoteConfigSave(bool saved, const std::wstring& folder);
     // The exchange worker's answer on the page's own message-only window.
     static constexpr UINT kDeviceStatusAnswer = WM_APP + 3;
     void OnDeviceStatus(const DeviceStatus& status);

@@ -53,6 +53,10 @@ LRESULT CALLBACK MousePage::RunWindowProc(HWND hwnd, UINT message, WPARAM wParam
         page->OnDeviceStatus(UnpackDeviceStatus(lParam));
         return 0;
     }
+    if (page && message == kConfigSaveDone) {
+        page->OnConfigSaveDone();
+        return 0;
+    }
     if (page && message == kRunKick) {
         if (!page->m_runActive && !page->m_pending.Empty())
             page->LaunchOrQueue(ApplyRequest());

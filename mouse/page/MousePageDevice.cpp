@@ -108,7 +108,12 @@ void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;
     WaitForConfigSave();  // the file as last saved
-    m_config.LoadJson(folder);
+    // A configuration whose save failed is saved now; while it still cannot
+    // be, the page keeps it rather than the older file.
+    if (m_unsavedConfigFolder == folder)
+        SaveConfig();
+    if (m_unsavedConfigFolder != folder)
+        m_config.LoadJson(folder);
     RefreshPages();
 
     if (std::all_of(std::begin(m_config.profileSyncIds), std::end(m_config.profileSyncIds),
@@ -212,18 +217,20 @@ void MousePage::RefreshLedModeList()
         combo->NeedUpdate();
 }
 
-void MousePage::SaveChipResetDpi()
+bool MousePage::SaveChipResetDpi()
 {
     if (m_deviceFolder.IsEmpty())
-        return;
+        return true;
     const IniFile feature(FeatureIniPath());
+    bool written = true;
     const std::wstring section = L"ChipReset" + std::to_wstring(m_config.chip);
     for (int n = 0; n < kProfileCount; ++n) {
         std::wstring row;
         for (size_t k = 0; k < m_config.adv[n].slots.size() && k < kDpiSlotCount; ++k)
             row += (k ? L"," : L"") + GearText(m_config.feature, m_config.adv[n].slots[k].gearIndex);
-        feature.WriteText(section, L"profile" + std::to_wstring(n), row);
+        written = feature.WriteText(section, L"profile" + std::to_wstring(n), row) && written;
     }
+    return written;
 }
 
 void MousePage::LoadChipResetDpi(const std::wstring& prefix)
@@ -244,30 +251,53 @@ void MousePage::SaveConfig()
     if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
         return;
     WaitForConfigSave();  // an earlier save must not land after this one
-    m_config.SaveJson(std::wstring(m_deviceFolder.GetData()) + L"/Config/MouseConfig.json");
-    SaveChipResetDpi();
+    const std::wstring folder = m_deviceFolder.GetData();
+    const bool dpiSaved = SaveChipResetDpi();
+    NoteConfigSave(m_config.SaveJson(folder + L"/Config/MouseConfig.json") && dpiSaved, folder);
 }
 
 void MousePage::SaveConfigInBackground()
 {
     if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
         return;
-    // The worker takes the saves in turn, so the last one asked for lands last.
+    // The worker takes the saves in turn, so the last one asked for lands last;
+    // it tells the page's window when this one is done, and the window thread
+    // takes the result (a notice box belongs to that thread).
+    m_configSavedFolder = m_deviceFolder.GetData();
+    const bool dpiSaved = SaveChipResetDpi();
+    const HWND window = EnsureRunWindow() ? m_runWindow : nullptr;
     m_configSaved = RunOn(ConfigFileWorker(),
-        [config = m_config, path = std::wstring(m_deviceFolder.GetData()) + L"/Config/MouseConfig.json"] {
-            return config.SaveJson(path);
+        [config = m_config, path = m_configSavedFolder + L"/Config/MouseConfig.json", dpiSaved, window] {
+            const bool saved = config.SaveJson(path) && dpiSaved;
+            if (window)
+                PostMessageW(window, kConfigSaveDone, 0, 0);
+            return saved;
         });
-    SaveChipResetDpi();
+}
+
+void MousePage::OnConfigSaveDone()
+{
+    // A later save may be on its way: its own notice takes its result.
+    if (m_configSaved.valid() && m_configSaved.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        WaitForConfigSave();
+}
+
+void MousePage::NoteConfigSave(bool saved, const std::wstring& folder)
+{
+    if (!saved && m_unsavedConfigFolder.empty())
+        m_helper.ShowError(m_hwnd, m_helper.configSaveErrText);
+    m_unsavedConfigFolder = saved ? std::wstring() : folder;
 }
 
 void MousePage::WaitForConfigSave()
 {
     if (!m_configSaved.valid())
         return;
+    bool saved = false;
     try {
-        if (!m_configSaved.get())
-            Trace("the configuration could not be saved\n");
+        saved = m_configSaved.get();
     } catch (const std::exception& e) {
         Trace(std::string("the configuration could not be saved: ") + e.what() + "\n");
     }
+    NoteConfigSave(saved, m_configSavedFolder);
 }

@@ -92,6 +92,7 @@ void MousePage::ImportConfigFile()
     WaitForConfigSave();  // a save still on its way would land over the imported file
     if (!m_helper.ImportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str()))
         return;
+    m_unsavedConfigFolder.clear();  // the imported file replaces a change that could not be saved
     ReloadDevice([this] {
         ReopenKeyPanel();
         RenewAllSyncIds();
@@ -120,19 +121,21 @@ void MousePage::ResetConfig()
         m_helper.ShowError(m_hwnd, m_helper.resetErrText);
         return;
     }
+    m_unsavedConfigFolder.clear();  // the factory file replaces a change that could not be saved
     const int profileBefore = m_curProfile;   // the profile whose macro use is forgotten
     const IniFile set(m_setIniPath.GetData());
+    bool written = true;
     for (const ResetSetting& setting : kResetSettings) {
         const std::wstring text = set.Text(L"Reset", setting.key);
         m_config.power.*setting.field = LeadingInt(text);
         if (setting.toSet)
-            set.WriteText(L"Set", setting.key, text);
+            written = set.WriteText(L"Set", setting.key, text) && written;
     }
+    NoteSetWrite(written);
     m_resetDpiPending = 1;
     ReloadDevice([this, profileBefore] {
         ReopenKeyPanel();
-        WritePrivateProfileStringW(L"MacUsed", std::to_wstring(profileBefore).c_str(), nullptr,
-                                   ConfigFilePath(L"DeviceFeature.ini").c_str());
+        IniFile(ConfigFilePath(L"DeviceFeature.ini")).DeleteKey(L"MacUsed", std::to_wstring(profileBefore));
         UpdateMacroBindKeys();
         if (m_macroStore)
             m_macroStore->RebuildMacroJson();

@@ -48,10 +48,17 @@ bool MousePage::WriteSettingOption(CControlUI* option)
     return false;
 }
 
-void MousePage::WriteSetNumber(const wchar_t* key, int value) const
+void MousePage::WriteSetNumber(const wchar_t* key, int value)
 {
     if (!m_setIniPath.IsEmpty())
-        IniFile(m_setIniPath.GetData()).WriteNumber(L"Set", key, value);
+        NoteSetWrite(IniFile(m_setIniPath.GetData()).WriteNumber(L"Set", key, value));
+}
+
+void MousePage::NoteSetWrite(bool written)
+{
+    if (!written && !m_setWriteFailing)
+        m_helper.ShowError(m_hwnd, m_helper.setSaveErrText);
+    m_setWriteFailing = !written;
 }
 
 void MousePage::StoreSavePower(CControlUI*)

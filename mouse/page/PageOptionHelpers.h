@@ -32,6 +32,8 @@ public:
     CDuiString errorTitle, importErrText, okText, cancelText;
     CDuiString exportErrText = L"The configuration could not be exported.";
     CDuiString resetErrText = L"The default configuration could not be restored.";
+    CDuiString setSaveErrText = L"The settings could not be saved.";
+    CDuiString configSaveErrText = L"The mouse configuration could not be saved; the next change tries again.";
 
     // Saves the configuration file at `sourcePath` with the device's name to a
     // *.Mouse.Config file the user chooses. False when the user cancelled or

@@ -89,6 +89,8 @@ public:
     void HandTextsToPages(int languageIndex, const LanguageFile& texts) override;
     // A text of the [Mouse] list of the current language ("" when missing).
     std::wstring MouseText(const wchar_t* id) const;
+    // Writes a value of res\Set.ini; a write that fails is told to the user.
+    void WriteSetting(const wchar_t* section, const wchar_t* key, int value);
 
     // --- Active device and connection (MainWndDevice.cpp, MainWndConnection.cpp) -------
     void WatchDeviceChanges();
@@ -102,6 +104,8 @@ public:
     void ShowReportRateOptions(bool show);
     // Input reports and read answers that came through the bridge (0x5xx, 0x6xx).
     void OnBridgeInputReport(const std::wstring& data);
+    // One status of the bridge: its StatusCode and Data text.
+    void HandleBridgeStatus(LPARAM code, const std::wstring& data);
     void OnBridgeReadReply(const std::wstring& data, int command);
     bool RecordOpen(int index) const;
     int RecordType(int index) const;

@@ -251,8 +251,14 @@ void CQENMainWnd::ShowReportRateOptions(bool show)
 
 LRESULT CQENMainWnd::OnBridgeStatus(WPARAM wParam, LPARAM lParam, bool&)
 {
-    // The text comes from the link's own queue, never from the message.
-    const std::wstring data = TakeBridgeStatusText(wParam);
+    // The texts come from the link's own queue, never from the message.
+    for (const BridgeStatusText& status : TakeBridgeStatuses(m_hWnd, wParam, lParam))
+        HandleBridgeStatus(status.code, status.text);
+    return 0;
+}
+
+void CQENMainWnd::HandleBridgeStatus(LPARAM lParam, const std::wstring& data)
+{
     switch (ClassifyBridgeStatus(static_cast<long>(lParam))) {
     case BridgeStatusKind::Connected:
         g_BridgeConnected = 1;
@@ -283,7 +289,6 @@ LRESULT CQENMainWnd::OnBridgeStatus(WPARAM wParam, LPARAM lParam, bool&)
         m_deviceOnline = 1;
         OnBridgeConnected();
     }
-    return 0;
 }
 
 void CQENMainWnd::OnBridgeConnected()

@@ -2,7 +2,6 @@
 // and the version window, and the messages by which they report back.
 #include "shell/main/MainWnd.h"
 
-#include "base/IniFile.h"
 #include "base/WindowMessages.h"
 #include "shell/AppExit.h"
 #include "shell/CloseWnd.h"
@@ -111,13 +110,12 @@ void CQENMainWnd::OnCloseButtonClick()
 // flag (wParam -1); each is kept and written at once.
 LRESULT CQENMainWnd::OnSetCloseConfig(WPARAM wParam, LPARAM lParam, bool&)
 {
-    IniFile settings(m_setIniPath);
     if (lParam == kNoValue) {
         m_closeOption = static_cast<int>(wParam);
-        settings.WriteNumber(L"CloseConfig", L"CloseOption", m_closeOption);
+        WriteSetting(L"CloseConfig", L"CloseOption", m_closeOption);
     } else if (static_cast<int>(wParam) == -1) {
         m_remind = static_cast<int>(lParam);
-        settings.WriteNumber(L"CloseConfig", L"Remind", m_remind);
+        WriteSetting(L"CloseConfig", L"Remind", m_remind);
     }
     return 0;
 }

@@ -109,7 +109,7 @@ LRESULT CQENMainWnd::OnChangeLanguage(WPARAM wParam, LPARAM, bool&)
     m_language.m_langIndex = index;
     if (index != m_language.m_curLangIndex) {
         m_language.ApplyLanguage(index);
-        IniFile(m_setIniPath).WriteNumber(L"Set", L"Language", index);
+        WriteSetting(L"Set", L"Language", index);
         m_language.m_curLangIndex = index;
     }
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -146,6 +146,13 @@ LRESULT CQENMainWnd::OnMsgWndClosed(WPARAM, LPARAM, bool&)
     m_hidden = 1;
     ShowWindow(false, false);
     return 0;
+}
+
+void CQENMainWnd::WriteSetting(const wchar_t* section, const wchar_t* key, int value)
+{
+    if (!IniFile(m_setIniPath).WriteNumber(section, key, value))
+        ShowMsgBox(m_hWnd, MouseText(L"Tip").c_str(), MouseText(L"SetSaveErr").c_str(), nullptr,
+                   MouseText(L"MessageOK").c_str());
 }
 
 LRESULT CQENMainWnd::OnMaxDataWarn(WPARAM, LPARAM, bool&)

@@ -1,11 +1,18 @@
 // The INI file of the settings, the model description and the language files.
 #include "base/IniFile.h"
 
+#include "base/FileWrite.h"
+#include "base/IniText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
 
 TEST(LeadingInt, TakesTheLeadingDecimalNumberAndSaturates)
 {
@@ -120,4 +127,118 @@ TEST(IniReader, ReadsASectionLongerThanOneBuffer)
     const IniReader reader(folder.Write("big.ini", text));
     EXPECT_EQ(reader.Text(L"Big", L"Key0"), std::wstring(20, L'v') + L"0");
     EXPECT_EQ(reader.Text(L"Big", L"Key1999"), std::wstring(20, L'v') + L"1999");
+}
+
+// One edit of the text: the named line changes, every other line stays.
+TEST(IniText, AnEditChangesOneLineAndKeepsTheRest)
+{
+    const std::wstring file =
+        L"; shipped settings\r\n[Set]\r\nLanguage=1\r\n  SleepTime = 10 \r\n\r\n[Reset]\r\nSleepTime=5\r\n";
+    const std::wstring seven = L"7";
+    const struct { const wchar_t* section; const wchar_t* key; const std::wstring* value; const wchar_t* expected; } cases[] = {
+        {L"Set", L"Language", &seven, L"; shipped settings\r\n[Set]\r\nLanguage=7\r\n  SleepTime = 10 \r\n\r\n[Reset]\r\nSleepTime=5\r\n"},
+        {L" set ", L"sleeptime", &seven, L"; shipped settings\r\n[Set]\r\nLanguage=1\r\nSleepTime=7\r\n\r\n[Reset]\r\nSleepTime=5\r\n"},
+        {L"Set", L"DpiPopEn", &seven, L"; shipped settings\r\n[Set]\r\nLanguage=1\r\n  SleepTime = 10 \r\nDpiPopEn=7\r\n\r\n[Reset]\r\nSleepTime=5\r\n"},
+        {L"CloseConfig", L"Remind", &seven, L"; shipped settings\r\n[Set]\r\nLanguage=1\r\n  SleepTime = 10 \r\n\r\n[Reset]\r\nSleepTime=5\r\n[CloseConfig]\r\nRemind=7\r\n"},
+        {L"Reset", L"SleepTime", nullptr, L"; shipped settings\r\n[Set]\r\nLanguage=1\r\n  SleepTime = 10 \r\n\r\n[Reset]\r\n"},
+        {L"Reset", L"Missing", nullptr, file.c_str()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditIniText(file, c.section, c.key, c.value), c.expected)
+            << testing::PrintToString(std::wstring(c.section)) << " " << testing::PrintToString(std::wstring(c.key));
+    EXPECT_EQ(EditIniText(L"", L"Set", L"Language", &seven), L"[Set]\r\nLanguage=7\r\n");
+    EXPECT_EQ(EditIniText(L"[Set]\nA=1\n", L"Set", L"B", &seven), L"[Set]\nA=1\nB=7\n");
+}
+
+// Written files keep their form: UTF-16 stays UTF-16 with its mark, ANSI
+// stays ANSI, a new file is ANSI, and the profile functions read them all.
+TEST(IniFile, WritesKeepTheFormOfTheFile)
+{
+    TempFolder folder;
+    const IniFile wide(folder.WriteUtf16("wide.ini", L"[Texts]\r\nTip=\u63d0\u793a\r\n"));
+    ASSERT_TRUE(wide.WriteText(L"Texts", L"Tip", L"\u786e\u5b9a"));
+    ASSERT_TRUE(wide.WriteNumber(L"Texts", L"Count", 3));
+    EXPECT_EQ(folder.Read("wide.ini").substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(wide.Text(L"Texts", L"Tip"), L"\u786e\u5b9a");
+    EXPECT_EQ(wide.Number(L"Texts", L"Count"), 3);
+
+    const IniFile ansi(folder.Write("ansi.ini", "[Set]\r\nLanguage=1\r\n[Reset]\r\nSleepTime=5\r\n"));
+    ASSERT_TRUE(ansi.WriteNumber(L"Set", L"Language", 4));
+    EXPECT_EQ(folder.Read("ansi.ini"), "[Set]\r\nLanguage=4\r\n[Reset]\r\nSleepTime=5\r\n");
+
+    const IniFile fresh(folder.Path("new.ini"));
+    ASSERT_TRUE(fresh.WriteNumber(L"Set", L"Language", 2));
+    EXPECT_EQ(folder.Read("new.ini"), "[Set]\r\nLanguage=2\r\n");
+    ASSERT_TRUE(fresh.DeleteKey(L"Set", L"Language"));
+    EXPECT_EQ(fresh.Text(L"Set", L"Language"), L"");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("new.ini.tmp")));
+}
+
+// A write that cannot be completed reports it and leaves the old file as it
+// was, with no temporary file behind.
+TEST(IniFile, AFailedWriteReportsItAndKeepsTheOldFile)
+{
+    TempFolder folder;
+    const std::string before = "[Set]\r\nLanguage=1\r\n[Reset]\r\nSleepTime=5\r\n[CloseConfig]\r\nRemind=1\r\n";
+    const struct { const char* name; std::function<std::unique_ptr<DiskRoomGuard>()> fault; } cases[] = {
+        {"a full disk", [] { return std::make_unique<DiskRoomGuard>(16); }},
+        {"no room at all", [] { return std::make_unique<DiskRoomGuard>(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IniFile ini(folder.Write("Set.ini", before));
+        {
+            const auto fault = c.fault();
+            EXPECT_FALSE(ini.WriteNumber(L"Set", L"Language", 9));
+        }
+        EXPECT_EQ(folder.Read("Set.ini"), before);
+        EXPECT_EQ(ini.Number(L"Set", L"Language"), 1);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("Set.ini.tmp")));
+    }
+    // A temporary file left by a write that was killed is no obstacle.
+    folder.Write("Set.ini.tmp", "[Set]\r\nLang");
+    EXPECT_TRUE(IniFile(folder.Path("Set.ini")).WriteNumber(L"Set", L"Language", 9));
+    EXPECT_EQ(IniFile(folder.Path("Set.ini")).Number(L"Set", L"Language"), 9);
+}
+
+// While one thread keeps writing, the file as anybody reads it is never empty
+// or cut: a process killed at any moment leaves a whole file. A reader that
+// has the file open (as the profile functions do for a moment) delays a write
+// but does not make it fail.
+TEST(IniFile, TheFileIsWholeAtEveryMoment)
+{
+    TempFolder folder;
+    std::string text = "[Set]\r\nLanguage=1\r\n[PublicLed]\r\n";
+    for (int n = 0; n < 3000; ++n)
+        text += "Led" + std::to_string(n) + "=" + std::to_string(n * 7) + "\r\n";
+    text += "[CloseConfig]\r\nRemind=1\r\n";
+    const std::wstring path = folder.Write("Set.ini", text);
+
+    std::atomic<bool> writing{true};
+    std::atomic<int> failed{0};
+    std::thread writer([&] {
+        for (int n = 0; n < 100; ++n)
+            failed += IniFile(path).WriteNumber(L"Set", L"Language", n) ? 0 : 1;
+        writing = false;
+    });
+    int reads = 0, cut = 0;
+    for (; writing; Sleep(1)) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        std::string bytes(text.size() + 64, '\0');
+        DWORD read = 0;
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        CloseHandle(file);
+        bytes.resize(read);
+        ++reads;
+        if (bytes.find("[CloseConfig]\r\nRemind=1\r\n") == std::string::npos)
+            ++cut;
+    }
+    writer.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(cut, 0) << "of " << reads << " reads";
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(IniFile(path).Number(L"Set", L"Language"), 99);
 }

@@ -3,6 +3,8 @@
 #include "BridgeLinkFixture.h"
 
 #include "device/BridgeSockets.h"
+#include "device/BridgeStatusQueue.h"
+#include "base/WindowMessages.h"
 
 #include <nlohmann/json.hpp>
 
@@ -248,4 +250,37 @@ TEST_F(BridgeListener, OwnerOfTheStatusPortIsLookedUpOncePerConnection)
     bridge.PublishStatus(96, std::string("taken"));
     ASSERT_TRUE(window.WaitForStatus(96));
     EXPECT_EQ(window.CountOf(97), 0u);
+}
+
+// A bridge flooding its status channel: the window's queue holds a notice,
+// not a message per status; the window takes the statuses in batches, the
+// latest of each kind and the ones after the flood included.
+TEST_F(BridgeListener, AFloodReachesTheWindowAsFewMessages)
+{
+    constexpr int kFlood = 3000;
+    for (int n = 0; n < kFlood; ++n)
+        bridge.PublishBattery(static_cast<uint8_t>(n % 100));
+    bridge.PublishStatus(99, std::string("marker"));
+    ASSERT_TRUE(bridge.WaitUntilPublished());
+    // The listener takes them all while the window is not looking.
+    const uint64_t target = GetBridgeLinkStats().listenerTurns + 20;
+    const Clock::time_point bound = Clock::now() + 10s;
+    while (GetBridgeLinkStats().listenerTurns < target && Clock::now() < bound)
+        Sleep(10);
+
+    size_t messages = 0;
+    std::vector<BridgeStatusText> statuses;
+    MSG message;
+    while (PeekMessageW(&message, window.Handle(), WM_BridgeStatus, WM_BridgeStatus, PM_REMOVE)) {
+        ++messages;
+        for (BridgeStatusText& status : TakeBridgeStatuses(window.Handle(), message.wParam, message.lParam))
+            statuses.push_back(std::move(status));
+    }
+    EXPECT_LE(messages, 2u * BridgeStatusQueue::kCoalesceAbove / BridgeStatusQueue::kBatch);
+    ASSERT_GE(statuses.size(), 2u);
+    EXPECT_LE(statuses.size(), BridgeStatusQueue::kCoalesceAbove + 1);
+    EXPECT_EQ(statuses.back().code, 99);
+    EXPECT_EQ(statuses.back().text, L"marker");
+    EXPECT_EQ(statuses[statuses.size() - 2].code, 16);
+    EXPECT_EQ(statuses[statuses.size() - 2].text, L"63") << "the latest battery status";  // 2999 % 100 = 99 = 0x63
 }

@@ -3,8 +3,10 @@
 
 #include "shell/AutoStart.h"
 #include "shell/ModalBoxHook.h"
+#include "shell/MsgWnd.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellOpen.h"
+#include "base/FileWrite.h"
 #include "base/WindowMessages.h"
 
 #include "device/DeviceCommands.h"
@@ -386,4 +388,36 @@ TEST_F(SettingWndTest, ModalRunAnsweredByTheHook)
     PumpMessagesUntil([&] { return owner.Count(WM_SettingClosed) > 0; });
     EXPECT_EQ(Setting::FromHandle(hwnd), nullptr);
     EXPECT_EQ(owner.Count(WM_SettingClosed), 1u);
+}
+
+// A setting that cannot be written: the file stays as it was and the user is
+// told, once until a write succeeds again.
+TEST_F(SettingWndTest, AWriteThatFailsIsTold)
+{
+    Setting* s = Open();
+    ASSERT_NE(s, nullptr);
+    s->m_texts.push_back({L"Set_SaveErr", L"Not saved"});
+    UITestDriver driver(s->m_pm);
+    ShowPage(s, L"opt_more");
+    const std::string before = folder.Read("Set.ini");
+    auto openBoxes = [] {
+        std::vector<std::wstring> texts;
+        for (HWND box = FindWindowW(L"MsgWnd", nullptr); box; box = FindWindowExW(nullptr, box, L"MsgWnd", nullptr))
+            if (CMsgWnd* wnd = CMsgWnd::FromHandle(box))
+                texts.push_back(wnd->m_pm.FindControl(L"MessageText")->GetText().GetData());
+        return texts;
+    };
+    {
+        DiskRoomGuard full(0);
+        ASSERT_TRUE(driver.Select(L"intell_save_power", false));
+        ASSERT_TRUE(driver.Select(L"RippleControlEn", false));
+    }
+    EXPECT_EQ(folder.Read("Set.ini"), before);
+    EXPECT_EQ(openBoxes(), std::vector<std::wstring>{L"Not saved"});
+    for (int n = 0; n < 10 && FindWindowW(L"MsgWnd", nullptr); ++n)
+        DestroyWindow(FindWindowW(L"MsgWnd", nullptr));
+
+    ASSERT_TRUE(driver.Select(L"RippleControlEn", true));
+    EXPECT_EQ(Stored(L"RippleCtrlEn"), 1);
+    EXPECT_TRUE(openBoxes().empty());
 }

@@ -305,4 +305,36 @@ TEST(MacroFile, ResetStopsWhenTheBackupCannotBeMade)
     EXPECT_EQ(f.platform.errors[0].text, f.store.m_notices.resetFailed);
 }
 
+// A factory file that is damaged replaces nothing: the user's file and
+// groups stay, no backup is made, and the user is told.
+TEST(MacroFile, ResetRefusesADamagedFactoryFile)
+{
+    const std::string factory = ShippedFactory();
+    json badMacro = json::parse(factory);
+    badMacro["MacroGrpInfo"][1]["MacroInfo"][0]["macData"] = "not steps";
+    const struct { const char* name; std::string text; } cases[] = {
+        {"cut short", factory.substr(0, factory.size() / 2)},
+        {"empty", ""},
+        {"not an object", "[1, 2, 3]"},
+        {"groups not a list", R"({"MacroGrpInfo": {"GrpGuid": "x"}})"},
+        {"a damaged macro", MacroFileText(badMacro)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        const std::string mine = MacroFileText(MakeDocument({MakeGroup(L"G-MINE", L"Mine")}));
+        f.WriteConfig(mine);
+        std::filesystem::create_directories(std::filesystem::path(f.folder.Path("MacroDataReset")));
+        f.folder.Write("MacroDataReset/macroConfigReset.json", c.text);
+        ASSERT_EQ(f.store.LoadMacroConfig(), MacroLoadResult::Loaded);
+        EXPECT_FALSE(f.store.ResetMacroConfig());
+        EXPECT_EQ(f.ConfigText(), mine);
+        ASSERT_EQ(f.store.m_groups.size(), 1u);
+        EXPECT_EQ(f.store.m_groups[0].name, L"Mine");
+        EXPECT_FALSE(std::filesystem::exists(f.folder.Path("MacroData/macroConfig.json.bak")));
+        ASSERT_EQ(f.platform.errors.size(), 1u);
+        EXPECT_EQ(f.platform.errors[0].text, f.store.m_notices.factoryDamaged);
+    }
+}
+
 }  // namespace

@@ -308,7 +308,7 @@ TEST_F(MacroPageTest, TheStoresNoticesSpeakThePagesLanguage)
         {L"MacroFileDamaged", &n.fileDamaged}, {L"MacroFileRepaired", &n.fileRepaired},
         {L"MacroSaveErr", &n.saveFailed},      {L"MacroExportErr", &n.exportFailed},
         {L"MacroResetErr", &n.resetFailed},    {L"MacroLocked", &n.locked},
-        {L"RecordHookErr", &n.hookFailed},
+        {L"RecordHookErr", &n.hookFailed},     {L"FactoryErr", &n.factoryDamaged},
     };
     for (const auto& [id, text] : notices) {
         const wchar_t* expected = FindLanguageText(page.m_langTexts, id, true);

@@ -2,6 +2,8 @@
 // renaming, and what it ignores.
 #include "MacroPageFixture.h"
 
+#include <fstream>
+
 #include "macro/MacroData.h"
 
 namespace {
@@ -139,6 +141,23 @@ TEST_F(MacroPageTest, ResetAsksFirst)
     EXPECT_EQ(boxes[0].layout, 1);
     EXPECT_EQ(GroupNames(), Names({L"Mine"}));
     EXPECT_EQ(page.m_bindingsDirty, 0);
+}
+
+// A damaged factory file replaces nothing: the user's groups stay in the
+// tree and in the file, and the user is told.
+TEST_F(MacroPageTest, ResetWithADamagedFactoryFileKeepsTheGroups)
+{
+    UseGroups({Group(L"Mine", {Macro(L"a")})});
+    page.m_store.SaveMacroConfig();
+    std::ofstream(*folder / L"macroConfigReset.json", std::ios::binary) << R"({"MacroGrpInfo": [{"GrpGu)";
+    platform.notices.clear();
+    answer = 1;
+    MenuClick(L"group_reset");
+    EXPECT_EQ(GroupNames(), Names({L"Mine"}));
+    EXPECT_EQ(page.m_bindingsDirty, 0);
+    EXPECT_EQ(platform.notices, std::vector<std::wstring>{page.m_store.m_notices.factoryDamaged});
+    EXPECT_EQ(page.m_store.LoadMacroConfig(), MacroLoadResult::Loaded);
+    EXPECT_EQ(GroupNames(), Names({L"Mine"})) << "the file too";
 }
 
 TEST_F(MacroPageTest, InlineRenameKeepsTrimmedOwnNamesAndNumbersTakenOnes)

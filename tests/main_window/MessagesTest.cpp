@@ -1,6 +1,7 @@
 // The main window's custom messages: the table's handled rules, the tray and
 // its menu, the silent start, masks, language and the apply progress.
 #include "MainWindowFixture.h"
+#include "shell/MsgWnd.h"
 
 namespace main_window_test {
 namespace {
@@ -191,6 +192,28 @@ TEST_F(MainWindowTest, LanguageChange)
         }
     }
     EXPECT_EQ(Setting(L"Set", L"Language"), L"4");
+}
+
+// A language that cannot be written to Set.ini (its temporary file cannot be
+// made) is still shown, the file keeps the old one, and the user is told in
+// the new language.
+TEST_F(MainWindowTest, ALanguageThatCannotBeSavedIsTold)
+{
+    Open();
+    const std::wstring blocker = harness.ResourceFolder() + L"Set.ini.tmp";
+    ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+    ::SendMessageW(hwnd, WM_ChangeLanguage, reinterpret_cast<WPARAM>(L"lan_de"), 0);
+    RemoveDirectoryW(blocker.c_str());
+    EXPECT_EQ(wnd->m_language.m_curLangIndex, 4);
+    EXPECT_EQ(Setting(L"Set", L"Language"), L"1");
+    std::vector<std::wstring> told;
+    for (HWND box = FindWindowW(L"MsgWnd", nullptr); box; box = FindWindowExW(nullptr, box, L"MsgWnd", nullptr)) {
+        CMsgWnd* msg = CMsgWnd::FromHandle(box);
+        if (msg && msg != HeldBox())
+            told.push_back(msg->m_pm.FindControl(L"MessageText")->GetText().GetData());
+    }
+    EXPECT_EQ(told, std::vector<std::wstring>{wnd->MouseText(L"SetSaveErr")});
+    EXPECT_NE(told.front().find(L"Einstellungen"), std::wstring::npos) << "in the new language";
 }
 
 }  // namespace

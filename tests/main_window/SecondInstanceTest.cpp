@@ -1,6 +1,8 @@
 // The real program started twice: the second start raises the first and ends.
 #include "shell/Startup.h"
 
+#include "support/FakeShellEnv.h"
+
 #include "ui/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +68,49 @@ TEST(SingleInstance, ClaimAndFallbackName)
     EXPECT_EQ(ClaimSingleInstance(name, &second), InstanceState::AnotherRuns);
     EXPECT_EQ(second, nullptr);
     CloseHandle(first);
+    FakeShellEnv env;  // counted waits
+    ShellEnvGuard guard(env);
     EXPECT_FALSE(RaiseRunningInstance(name));  // no window of that class
 
     // A start-up file without a name gives the built-in one.
     EXPECT_EQ(ReadStartupConfig(L"C:\\no\\such\\folder").instanceName, kFallbackInstanceName);
+}
+
+// Two starts at the same moment: the second waits a bounded time for the
+// first one's window, which comes only after the first has its mutex.
+TEST(SingleInstance, TheSecondWaitsForTheFirstsWindowThenRaisesIt)
+{
+    const std::wstring name = L"MainWindowTestLate" + std::to_wstring(GetCurrentProcessId());
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = name.c_str();
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+
+    FakeShellEnv env;
+    ShellEnvGuard guard(env);
+    HWND late = nullptr;
+    env.onDelay = [&](DWORD) {
+        if (env.delays.size() == 20)  // one second of waits in
+            late = CreateWindowExW(0, name.c_str(), L"late", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    };
+    EXPECT_TRUE(RaiseRunningInstance(name));
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(IsWindowVisible(late)) << "restored and raised";
+    EXPECT_EQ(env.delays.size(), 20u) << "no wait after the window came";
+    DestroyWindow(late);
+
+    // No window ever comes: the wait ends after a few seconds.
+    env.onDelay = nullptr;
+    env.delays.clear();
+    EXPECT_FALSE(RaiseRunningInstance(name));
+    DWORD waited = 0;
+    for (DWORD ms : env.delays)
+        waited += ms;
+    EXPECT_GE(waited, 2000u);
+    EXPECT_LE(waited, 10000u);
+    UnregisterClassW(name.c_str(), GetModuleHandleW(nullptr));
 }
 
 }  // namespace

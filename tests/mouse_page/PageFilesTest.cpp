@@ -2,6 +2,7 @@
 // files they check before anything is replaced, and the road to the mouse.
 #include "PageWindowFixture.h"
 
+#include "base/FileWrite.h"
 #include "base/IniFile.h"
 #include "device/DeviceCommands.h"
 #include "support/FakeShellEnv.h"
@@ -278,6 +279,24 @@ TEST_F(PageFilesTest, AResetWithoutItsFactoryFileChangesNothing)
     EXPECT_TRUE(Sent().empty());
 }
 
+// A reset whose settings cannot be written to Set.ini (its temporary file
+// cannot be made) restores the configuration, leaves Set.ini as it was and
+// tells the user.
+TEST_F(PageFilesTest, AResetWhoseSettingsCannotBeWrittenIsTold)
+{
+    const IniFile set(SetIniPath());
+    set.WriteText(L"Reset", L"SleepTime", L"5");
+    set.WriteText(L"Set", L"SleepTime", L"33");
+    const std::wstring path = SetIniPath();
+    const std::string before = Read(path);
+    fs::create_directory(path + L".tmp");
+    Choose(L"Reset");
+    fs::remove(path + L".tmp");
+    EXPECT_EQ(TakeNotices(), std::vector<std::wstring>{page.m_helper.setSaveErrText.GetData()});
+    EXPECT_EQ(Read(path), before);
+    EXPECT_FALSE(Sent().empty()) << "the reset itself went on";
+}
+
 TEST_F(PageFilesTest, ImportAndResetWaitForNoRun)
 {
     const fs::path file = m_root / "Shared.Mouse.Config";
@@ -299,4 +318,51 @@ TEST_F(PageFilesTest, ImportAndResetWaitForNoRun)
         EXPECT_EQ(Read(ConfigFile()), before);
     }
     ASSERT_TRUE(host->Settle());
+}
+
+// A configuration file that cannot be written: the user is told once, the
+// change stays with the page (a reload of the device does not bring back the
+// older file) and the next save writes it.
+TEST_F(PageFilesTest, AFailedSaveIsToldAndTheChangeWaitsForTheNextSave)
+{
+    const std::string before = Read(ConfigFile());
+    ASSERT_EQ(json::parse(before)["mouseconfig"]["mousemain"]["curporfile"], 0);
+    {
+        DiskRoomGuard full(0);
+        ASSERT_TRUE(ui->SelectItem(L"btn_Mouse_SelProfile", 2));
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(Read(ConfigFile()), before);
+        EXPECT_EQ(TakeNotices(), std::vector<std::wstring>{page.m_helper.configSaveErrText.GetData()});
+
+        page.SaveConfig();  // still failing: told once only
+        EXPECT_TRUE(TakeNotices().empty());
+        ASSERT_TRUE(page.ReloadDevice());
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(page.m_config.curporfile, 2) << "the page keeps what it could not save";
+        EXPECT_EQ(Read(ConfigFile()), before);
+    }
+    page.SaveConfig();
+    EXPECT_EQ(json::parse(Read(ConfigFile()))["mouseconfig"]["mousemain"]["curporfile"], 2);
+    EXPECT_TRUE(TakeNotices().empty());
+}
+
+// An imported file replaces a change that could not be saved: the reload that
+// follows the import does not write the pending change over it.
+TEST_F(PageFilesTest, AnImportReplacesAChangeThatCouldNotBeSaved)
+{
+    const fs::path file = m_root / "Shared.Mouse.Config";
+    Write(file, Exchange(L"Mouse A").dump(4));
+    ASSERT_EQ(page.m_config.curporfile, 0);
+    {
+        DiskRoomGuard full(0);
+        ASSERT_TRUE(ui->SelectItem(L"btn_Mouse_SelProfile", 2));
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(TakeNotices(), std::vector<std::wstring>{page.m_helper.configSaveErrText.GetData()});
+    }
+    env.openAnswers = {file.wstring()};
+    Choose(L"Import");
+    ASSERT_TRUE(host->Settle());
+    EXPECT_TRUE(TakeNotices().empty());
+    EXPECT_EQ(page.m_config.curporfile, 0) << "the imported configuration holds";
+    EXPECT_EQ(json::parse(Read(ConfigFile()))["mouseconfig"]["mousemain"]["curporfile"], 0);
 }

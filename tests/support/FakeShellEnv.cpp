@@ -117,6 +117,10 @@ bool FakeShellEnv::ChooseSaveFile(HWND, const wchar_t*, const wchar_t*, std::wst
 
 void FakeShellEnv::Delay(DWORD ms)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    delays.push_back(ms);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        delays.push_back(ms);
+    }
+    if (onDelay)
+        onDelay(ms);
 }

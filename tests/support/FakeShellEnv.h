@@ -8,6 +8,7 @@
 //     ShellEnvGuard guard(env);   // installed until the guard ends
 #include "shell/ShellEnv.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,6 +42,7 @@ public:
 
     // --- waits and places -------------------------------------------------------
     std::vector<DWORD> delays;
+    std::function<void(DWORD ms)> onDelay;  // runs after a wait is logged (outside the lock)
     std::wstring programFolder;
 
     std::vector<ProcessEntry> Processes(const std::wstring& exeName) override;

@@ -48,7 +48,7 @@ MessageRecorderWindow::~MessageRecorderWindow()
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
     MSG message;
     while (PeekMessageW(&message, m_window, WM_BridgeStatus, WM_BridgeStatus, PM_REMOVE))
-        TakeBridgeStatusText(message.wParam);
+        TakeBridgeStatuses(nullptr, message.wParam, message.lParam);
     DestroyWindow(m_window);
 }
 
@@ -91,15 +91,20 @@ LRESULT CALLBACK MessageRecorderWindow::Procedure(HWND window, UINT message, WPA
 {
     if (message <= WM_USER || message >= WM_APP)
         return DefWindowProcW(window, message, wParam, lParam);
-    RecordedMessage record{message, wParam, lParam};
-    if (message == WM_BridgeStatus) {
-        record.hasText = wParam != 0;
-        record.text = TakeBridgeStatusText(wParam);
-        record.wParam = 0;  // the text is released
-    }
     auto* self = reinterpret_cast<MessageRecorderWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_BridgeStatus) {
+        // One record per status the message brings; the texts are released.
+        LRESULT result = 0;
+        for (const BridgeStatusText& status : TakeBridgeStatuses(window, wParam, lParam)) {
+            if (!self)
+                continue;
+            self->m_messages.push_back({message, 0, status.code, status.hasText, status.text});
+            result = self->m_handler ? self->m_handler(message, 0, status.code) : 0;
+        }
+        return result;
+    }
     if (!self)
         return 0;
-    self->m_messages.push_back(record);
+    self->m_messages.push_back({message, wParam, lParam});
     return self->m_handler ? self->m_handler(message, wParam, lParam) : 0;
 }

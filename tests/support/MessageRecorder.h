@@ -2,8 +2,8 @@
 // A window that stands in for the main window: it records every program
 // message (above WM_USER) sent or posted to it, on the thread that made it,
 // and answers each with 0 (or with what an installed handler returns).
-// WM_BridgeStatus's text is taken and released as the main window does; its
-// text is kept in the record.
+// WM_BridgeStatus's statuses are taken and released as the main window does
+// (TakeBridgeStatuses): one record per status, with its code and text.
 //
 //   MessageRecorderWindow window;                    // message-only window
 //   StartSomethingThatPostsTo(window.Handle());

@@ -1,0 +1,21 @@
+#pragma once
+// Files are written whole: the new content goes to a temporary file beside the
+// target, is flushed to the disk and then replaces the target in one step, so
+// that a write that fails or is cut short (a full disk, a killed process)
+// leaves the old file as it was.
+#include <cstddef>
+#include <string>
+
+// Writes `bytes` as the whole content of `path` (the folder must exist). False
+// when any step fails; the target is then untouched and no temporary file stays.
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
+
+// A disk with only `bytes` of room, as the whole-file writes see it while the
+// guard lives: a longer write fails as on a full disk. For tests.
+class DiskRoomGuard {
+public:
+    explicit DiskRoomGuard(size_t bytes);
+    ~DiskRoomGuard();
+    DiskRoomGuard(const DiskRoomGuard&) = delete;
+    DiskRoomGuard& operator=(const DiskRoomGuard&) = delete;
+};
