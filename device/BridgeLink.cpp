@@ -13,7 +13,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -154,44 +153,6 @@ void RenewSocket(zmq::socket_t& socket, zmq::context_t& context, zmq::socket_typ
     socket.connect(Endpoint(port));
 }
 
-// Under g_BridgeExchangeLock: tells when the request socket loses its
-// connection, as it does at once when a reply is over the transport's frame
-// limit; an exchange waiting for its reply then fails without waiting out
-// its time.
-zmq::socket_t g_requestEvents;
-
-void WatchRequestSocket()
-{
-    static unsigned serial = 0;  // a new endpoint for each socket watched
-    const std::string endpoint = "inproc://bridge-request-events-" + std::to_string(++serial);
-    g_requestEvents.close();
-    if (zmq_socket_monitor(g_BridgeRequestSocket.handle(), endpoint.c_str(), ZMQ_EVENT_DISCONNECTED) != 0) {
-        Trace("bridge: the request socket's connection cannot be watched\n");
-        return;
-    }
-    g_requestEvents = zmq::socket_t(*g_BridgeRequestContext, zmq::socket_type::pair);
-    g_requestEvents.set(zmq::sockopt::linger, 0);
-    g_requestEvents.connect(endpoint);
-}
-
-// Under g_BridgeExchangeLock: true when the request socket lost its
-// connection since the last call. Takes every event waiting.
-bool RequestConnectionLost()
-{
-    bool lost = false;
-    zmq::message_t event;
-    while (g_requestEvents && g_requestEvents.recv(event, zmq::recv_flags::dontwait)) {
-        uint16_t id = 0;
-        if (event.size() >= sizeof id)
-            std::memcpy(&id, event.data(), sizeof id);
-        lost = lost || id == ZMQ_EVENT_DISCONNECTED;
-        zmq::message_t rest;
-        while (event.more() && g_requestEvents.recv(rest, zmq::recv_flags::none))
-            event.swap(rest);
-    }
-    return lost;
-}
-
 // Under g_BridgeExchangeLock: a fresh request socket connected to the bridge.
 // Used after an exchange that failed, so that
 // the socket's request-reply order starts over.
@@ -199,7 +160,6 @@ void RenewRequestSocket(const BridgeLinkSettings& settings)
 {
     RenewSocket(g_BridgeRequestSocket, *g_BridgeRequestContext, zmq::socket_type::req, g_requestTrust, settings,
                 settings.requestPort);
-    WatchRequestSocket();
 }
 
 // On the listener thread (or before it runs): a fresh subscribe socket, so
@@ -246,7 +206,6 @@ std::optional<std::string> Exchange(const std::string& request)
             Trace("bridge: the request port is not held by the bridge process; nothing sent\n");
             return std::nullopt;
         }
-        RequestConnectionLost();  // a connection lost before this exchange is no news
         if (!g_BridgeRequestSocket.send(zmq::buffer(request), zmq::send_flags::dontwait)) {
             Trace("bridge: request could not be queued\n");
             RenewRequestSocket(settings);
@@ -264,19 +223,10 @@ std::optional<std::string> Exchange(const std::string& request)
                 RenewRequestSocket(settings);
                 return std::nullopt;
             }
-            zmq_pollitem_t items[] = {{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0},
-                                      {g_requestEvents.handle(), 0, ZMQ_POLLIN, 0}};
-            const int watched = g_requestEvents ? 2 : 1;
+            zmq_pollitem_t item{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0};
             const long slice = static_cast<long>(std::min(left, kStopCheckSlice).count());
-            if (zmq::poll(items, watched, std::chrono::milliseconds(slice)) <= 0)
+            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) <= 0)
                 continue;
-            if ((items[1].revents & ZMQ_POLLIN) && !(items[0].revents & ZMQ_POLLIN) && RequestConnectionLost()) {
-                // The reply cannot come any more (too large for the transport,
-                // or the bridge went away).
-                Trace("bridge: the connection was lost while waiting for the reply\n");
-                RenewRequestSocket(settings);
-                return std::nullopt;
-            }
             // A reply of several frames is taken whole; its first frame counts.
             bool received = false;
             std::optional<std::string> reply = TakeFirstFrame(g_BridgeRequestSocket, received);
@@ -381,7 +331,6 @@ void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
 // listener has ended).
 void CloseSockets()
 {
-    g_requestEvents.close();
     g_BridgeRequestSocket.close();
     g_BridgeSubscribeSocket.close();
     g_requestTrust.Forget();
