@@ -82,17 +82,20 @@ stop_wine_services() {
 }
 
 XVFB_PID=""
+# Starts an Xvfb on a number it picks itself (-displayfd), so that scripts run
+# side by side never take the same display.
 ensure_display() {
   if [ -n "${DISPLAY:-}" ]; then return; fi
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local fd_file
+  fd_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.1
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
   done
+  export DISPLAY=":$(head -n1 "$fd_file")"
+  rm -f "$fd_file"
 }
 
 stop_display() {
