@@ -155,6 +155,13 @@ int32_t DeviceSettings::WriteSetting(int32_t type, uint8_t p, int32_t sub)
     }
     if (!filled)
         return kWriteNothing;
+    if (type == kCmdLighting) {
+        // Both reports count; an effect without a record is written with its
+        // header.
+        const LightingReports sent = SendLightingEffect(box.ledCodeMask, box.effectCode, box.effectParams,
+                                                        box.effectColours);
+        return sent.AllSent() ? kWriteTaken : kWriteFailed;
+    }
     const bool keyWrite = type == kCmdKeyBank0 || type == kCmdKeyBank1;
     const bool macroFollows = keyWrite && box.command == kCmdMacro;
     const int32_t result = MailboxWrite();

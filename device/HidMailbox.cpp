@@ -102,20 +102,30 @@ int32_t WriteKeyEncoding(uint8_t keyIndex, const DeviceKeyEncoding& encoding, in
     return SendCommand(command, 0, keyIndex * kKeyEncodingSize, kKeyEncodingSize, encoding.data());
 }
 
-int32_t WriteLightingEffect(uint16_t ledCodeMask, uint8_t effectCode, const uint8_t params[4],
-                            const uint32_t colours[kLightingColourCount])
+LightingReports SendLightingEffect(uint16_t ledCodeMask, uint8_t effectCode, const uint8_t params[4],
+                                   const uint32_t colours[kLightingColourCount])
 {
     HidExchangeGuard exchange(HidExchangeLock());
+    LightingReports sent;
     uint8_t header[kLightingRecordSize] = {effectCode, static_cast<uint8_t>(ledCodeMask & 0xFF),
                           static_cast<uint8_t>(ledCodeMask >> 8)};
-    SendCommand(kCmdLighting, 0, 0, kLightingRecordSize, header);
+    sent.headerSent = SendCommand(kCmdLighting, 0, 0, kLightingRecordSize, header) == 1;
     const int record = effectCode & 0x3F;
-    if (record == 0 || record > kLightingEffectCount)
-        return 0;
+    sent.hasRecord = record != 0 && record <= kLightingEffectCount;
+    if (!sent.hasRecord)
+        return sent;
     uint8_t data[kLightingRecordSize] = {params[0], params[1], params[2], params[3]};
     for (int k = 0; k < kLightingColourCount; ++k)
         PutWireColour(colours[k], data + 4 + kWireColourSize * k);
-    return SendCommand(kCmdLighting, 0, record * kLightingRecordSize, kLightingRecordSize, data);
+    sent.recordSent = SendCommand(kCmdLighting, 0, record * kLightingRecordSize, kLightingRecordSize, data) == 1;
+    return sent;
+}
+
+int32_t WriteLightingEffect(uint16_t ledCodeMask, uint8_t effectCode, const uint8_t params[4],
+                            const uint32_t colours[kLightingColourCount])
+{
+    const LightingReports sent = SendLightingEffect(ledCodeMask, effectCode, params, colours);
+    return sent.hasRecord && sent.AllSent() ? 1 : 0;
 }
 
 int32_t MailboxWrite()

@@ -80,8 +80,23 @@ uint32_t WireColour(const uint8_t* bytes);
 // macro too long for the device.
 int32_t MailboxWrite();
 int32_t WriteKeyEncoding(uint8_t keyIndex, const DeviceKeyEncoding& encoding, int32_t bank);
+// 1 when the header and the effect's record were delivered; 0 when a report
+// failed, and for a code without a record (bits 0..5 equal to 0 or above 8),
+// whose header alone is sent.
 int32_t WriteLightingEffect(uint16_t ledCodeMask, uint8_t effectCode, const uint8_t params[4],
                             const uint32_t colours[kLightingColourCount]);
+
+// The reports of one lighting write: the header, whose first byte selects the
+// effect, and the effect's record when its code has one.
+struct LightingReports {
+    bool headerSent = false;
+    bool hasRecord = false;
+    bool recordSent = false;
+    // Every report the effect needs reached the device.
+    bool AllSent() const { return headerSent && (!hasRecord || recordSent); }
+};
+LightingReports SendLightingEffect(uint16_t ledCodeMask, uint8_t effectCode, const uint8_t params[4],
+                                   const uint32_t colours[kLightingColourCount]);
 
 // The read named by the mailbox's command (sub-command, key slot, read
 // stage): 1 on success with the answer in the mailbox, 0 on failure.

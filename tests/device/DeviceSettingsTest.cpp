@@ -213,3 +213,44 @@ TEST_F(DeviceSettingsTest, LightingEffectWithPowerSavingFlag)
               Bytes({3, 1, 2, 0x05, 0x22, 0x11, 0x33, 0x00, 0x00, 0x00}));
     EXPECT_EQ(std::vector<uint8_t>(record.begin() + 10, record.begin() + 13), Bytes({0x00, 0x00, 0xFF}));
 }
+
+// Every report of a lighting write counts: a lost header (which selects the
+// effect) or record fails the write. An effect whose code has no record is
+// written with its header alone.
+TEST_F(DeviceSettingsTest, LightingWriteCountsEveryReport)
+{
+    const struct {
+        const char* what;
+        int code;   // the model's code of the profile's mode
+        int cutAt;  // the mouse is pulled before this report (-1: not)
+        int32_t result;
+    } cases[] = {
+        {"header and record", 0x83, -1, kWriteTaken},
+        {"header lost", 0x83, 0, kWriteFailed},
+        {"record lost", 0x83, 1, kWriteFailed},
+        {"header only, code above 8", 0x89, -1, kWriteTaken},
+        {"header only, code 0", 0x80, -1, kWriteTaken},
+        {"header only, lost", 0x89, 0, kWriteFailed},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        Replug();   // pulled by the case before
+        config.feature.ledModeCodes[0] = tc.code;
+        image.LoadFromConfig(config, store);
+        mouse.SetObject(9, 0, std::vector<uint8_t>(250, 0));
+        mouse.UnplugAtSetReport(SimulatedMouse::Link::Wired, tc.cutAt);
+        EXPECT_EQ(image.WriteSetting(9, 0, 0), tc.result);
+        if (tc.result == kWriteTaken)
+            EXPECT_EQ(mouse.LightingRecord(0)[0], tc.code);
+    }
+
+    // A whole write of a profile with a header-only effect goes on past the
+    // lighting to the settings that follow it.
+    config.power.SleepTime = 4;
+    config.feature.ledModeCodes[0] = 0x8A;
+    image.LoadFromConfig(config, store);
+    image.writeTimes = 1;
+    EXPECT_TRUE(image.ApplyAll());
+    EXPECT_EQ(mouse.LightingRecord(0)[0], 0x8A);
+    EXPECT_EQ(mouse.SleepSeconds(), 4 * 60);
+}

@@ -60,3 +60,11 @@ void SimulatedDeviceTest::TearDown()
     mouse.Close(m_handle);
     SetHidBackend(nullptr);
 }
+
+void SimulatedDeviceTest::Replug()
+{
+    if (mouse.IsPlugged(SimulatedMouse::Link::Wired))
+        return;
+    mouse.Plug(SimulatedMouse::Link::Wired);
+    g_DeviceWriteHandle = mouse.Open(mouse.CommandPath(SimulatedMouse::Link::Wired), GENERIC_WRITE);
+}

@@ -40,6 +40,9 @@ protected:
 
     // The 41-byte reports that reached the device since the last ClearLog.
     std::vector<std::vector<uint8_t>> Sent() const { return mouse.SetReports(); }
+    // Plugs the wired link in again after a test pulled it, and opens its
+    // command collection as g_DeviceWriteHandle.
+    void Replug();
 
     DeviceGlobalsGuard globals;  // a fresh run's globals, restored afterwards
     SimulatedMouse mouse;
