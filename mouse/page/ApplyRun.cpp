@@ -94,10 +94,16 @@ struct Run {
     }
 
     // The whole profile (or its keys), then the changes that were asked for
-    // with it (the power-down time is no part of a whole write).
+    // with it (the power-down time is no part of a whole write). The device
+    // holds no id ("none") while the profile is being written: a run cut off
+    // anywhere leaves ids that differ, and the profile's id goes to the device
+    // last, once everything else is there.
     void WriteWhole(bool keysOnly)
     {
         Fill();
+        image.syncId[out.profile] = 0;
+        if (keysOnly && !Repeat(kCmdSettings, kSettingSyncId))
+            return;   // the keys-only write sends no id of its own
         image.keysOnly = keysOnly ? 1 : 0;
         const bool whole = Took(image.ApplyAll());
         image.keysOnly = 0;

@@ -46,7 +46,8 @@ int ApplyWriteTimes(const ApplyJob& job);
 // Runs the job on `image`. `changesPending` is asked before new sync ids are
 // made: while newer changes wait for their own run, the id stays as it is so
 // that the device is not marked up to date without them. A run whose write
-// fails stops there and renews no id: equal ids always mean that the device
-// holds what was last written for the profile. An id of 0 (none yet) never
-// counts as equal.
+// fails stops there and renews no id, and a whole write clears the device's
+// id before it starts: equal ids always mean that the device holds what was
+// last written for the profile, also after a run cut off at any report. An id
+// of 0 (none yet) never counts as equal.
 ApplyOutcome RunApply(ApplyJob& job, DeviceSettings& image, const std::function<bool()>& changesPending);

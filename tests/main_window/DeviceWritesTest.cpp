@@ -145,7 +145,7 @@ TEST_F(DeviceWritesTest, APulledMouseNeverLeavesEqualIdsOverAPartialProfile)
         ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !mouse.IsPlugged(Link::Wired); }));
         ::SendMessageW(hwnd, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, removal.lParam());
         ASSERT_TRUE(Idle());
-        if (mouse.SyncId(Profile()) == StoredId())
+        if (Synced())   // 0 is "no id": never equal
             EXPECT_EQ(DeviceImage(), whole);
         EXPECT_TRUE(Page().HasUnwrittenChanges());
 

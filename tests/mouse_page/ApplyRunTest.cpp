@@ -64,6 +64,24 @@ protected:
 
     std::vector<Report> Sent() const { return Reports(mouse.SetReports()); }
 
+    // Everything a whole write of profile 0 sets on the device, its id aside.
+    std::vector<std::vector<uint8_t>> ProfileOnDevice() const
+    {
+        std::vector<std::vector<uint8_t>> objects;
+        for (const auto& [command, argument] : kProfileObjects)
+            objects.push_back(mouse.Object(command, argument));
+        return objects;
+    }
+
+    void SpoilProfileOnDevice()
+    {
+        for (const auto& [command, argument] : kProfileObjects)
+            mouse.SetObject(command, argument, std::vector<uint8_t>(mouse.Object(command, argument).size(), 0xEE));
+    }
+
+    static constexpr std::pair<uint8_t, uint8_t> kProfileObjects[] = {
+        {2, 2}, {2, 3}, {2, 5}, {2, 6}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {10, 6}};
+
     ApplyJob job;
     DeviceSettings image;
 };
@@ -196,7 +214,7 @@ TEST_F(ApplyRunTest, NoNewIdWhileNewerChangesWait)
     EXPECT_TRUE(out.written);
     EXPECT_FALSE(out.renewed);
     EXPECT_EQ(job.config.profileSyncIds[0], 100);
-    EXPECT_EQ(mouse.SyncId(0), 100) << "the profile went with the id it already had";
+    EXPECT_EQ(mouse.SyncId(0), 0) << "the device holds no id until the waiting changes are written";
 }
 
 TEST_F(ApplyRunTest, BridgeRunWithEqualIdsStillRenewsTheId)
@@ -254,10 +272,7 @@ TEST_F(ApplyRunTest, AFailedWriteRenewsNoId)
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.what);
-        if (!mouse.IsPlugged(SimulatedMouse::Link::Wired)) {   // pulled by the case before
-            mouse.Plug(SimulatedMouse::Link::Wired);
-            g_DeviceWriteHandle = mouse.Open(mouse.CommandPath(SimulatedMouse::Link::Wired), GENERIC_WRITE);
-        }
+        Replug();   // pulled by the case before
         mouse.SetSyncId(0, 7);
         job.request = ApplyRequest();
         job.request.full = tc.full;
@@ -285,4 +300,42 @@ TEST_F(ApplyRunTest, AnIdOfZeroIsNeverEqual)
     EXPECT_TRUE(out.renewed);
     EXPECT_NE(mouse.SyncId(0), 0);
     EXPECT_EQ(mouse.SyncId(0), out.newIds[0]);
+}
+
+// A run cut off at any report (the program killed, the power gone) never
+// leaves the device with the stored id over a partly written profile: the
+// next start finds the ids different and writes the whole profile.
+TEST_F(ApplyRunTest, AWholeWriteCutOffAtAnyReportIsWrittenAgainAtTheNextStart)
+{
+    mouse.SetActiveProfile(0);
+    mouse.SetSyncId(0, 7);
+    job.request.full = true;
+    const ApplyJob start = job;
+    SpoilProfileOnDevice();
+    const ApplyOutcome whole = Run();
+    ASSERT_TRUE(whole.renewed);
+    const auto written = ProfileOnDevice();
+    const size_t reports = mouse.SetReports().size();
+    ASSERT_GT(reports, 20u);
+
+    for (size_t cut = 0; cut < reports; ++cut) {
+        SCOPED_TRACE("cut off before report " + std::to_string(cut));
+        SpoilProfileOnDevice();
+        mouse.SetSyncId(0, 7);
+        job = start;
+        image = DeviceSettings();
+        mouse.UnplugAtSetReport(SimulatedMouse::Link::Wired, static_cast<int>(cut));
+        EXPECT_TRUE(Run().failed);
+        EXPECT_NE(mouse.SyncId(0), 100) << "the stored id is never on a partly written device";
+
+        // The next start: the ids as the files hold them, a fresh image.
+        Replug();
+        job = start;
+        image = DeviceSettings();
+        const ApplyOutcome next = Run();
+        EXPECT_TRUE(next.written);
+        ASSERT_TRUE(next.renewed);
+        EXPECT_EQ(ProfileOnDevice(), written);
+        EXPECT_EQ(mouse.SyncId(0), next.newIds[0]);
+    }
 }
