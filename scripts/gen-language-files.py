@@ -34,6 +34,9 @@ PTBR_OVERRIDES = {
     "Press a key": "Pressione uma tecla",
     "On-screen keyboard": "Teclado virtual",
     "Not written to the mouse": "Não gravado no mouse",
+    "The mouse's settings file could not be saved (another program may be using it); the program keeps trying.":
+        "Não foi possível salvar o arquivo de configurações do mouse (talvez outro programa o esteja usando); "
+        "o programa continua tentando.",
 }
 
 # Face names: the shipped font for scripts it covers, the system's usual face otherwise.
@@ -185,6 +188,7 @@ IDS["OthersUI"] += [("Set_SaveErr", "The settings could not be saved.")]
 IDS["Mouse"] += [
     ("SetSaveErr", "The settings could not be saved."),
     ("ConfigSaveErr", "The mouse configuration could not be saved; the next change tries again."),
+    ("IdSaveErr", "The mouse's settings file could not be saved (another program may be using it); the program keeps trying."),
 ]
 IDS["Macro"] += [("FactoryErr", "The default macro file is damaged. Your macros were kept.")]
 SECTION_ORDER = ["WindowName", "FontName", "OthersUI", "MouseUI", "MacroUI", "MacroPopUI", "Mouse", "Macro",

@@ -260,7 +260,14 @@ private:
     void TakeOutcome(const ApplyOutcome& outcome);
     void RenewSyncIdsInFiles(const ApplyOutcome& outcome);
     void ForgetSyncIds(const ApplyOutcome& outcome);
-    void StoreSyncId(int profile, uint16_t id);
+    // The id in the configuration and in DeviceFeature.ini; false when the
+    // file could not be written.
+    bool StoreSyncId(int profile, uint16_t id);
+    // Writes the owed clears again; the retry timer runs while any is owed.
+    void RetryIdClears();
+    // Owed clears of the current device folder also hold in the configuration
+    // read from its files.
+    void KeepOwedIdClears();
     void ShowWriteFailure();
     void StopStatusTimer();
     void EndRun();
@@ -401,6 +408,12 @@ private:
     std::atomic<bool> m_changesWaiting{false};
     ApplyRequest m_pending;
     ApplyRequest m_unwritten;   // changes of failed runs, for the next run
+    // Forgotten ids that DeviceFeature.ini did not take (another program held
+    // it): bit p of a device folder's entry is profile p. Until the file
+    // holds them, a start would find the device up to date.
+    std::map<std::wstring, unsigned> m_idClearsOwed;
+    static constexpr UINT_PTR kIdClearTimerId = 1;   // on the run window
+    static constexpr UINT kIdClearRetryMs = 1000;
     ApplyJob m_job;
     ApplyOutcome m_outcome;
     HANDLE m_runThread = nullptr;

@@ -57,6 +57,10 @@ LRESULT CALLBACK MousePage::RunWindowProc(HWND hwnd, UINT message, WPARAM wParam
         page->OnConfigSaveDone();
         return 0;
     }
+    if (page && message == WM_TIMER && wParam == kIdClearTimerId) {
+        page->RetryIdClears();
+        return 0;
+    }
     if (page && message == kRunKick) {
         if (!page->m_runActive && !page->m_pending.Empty())
             page->LaunchOrQueue(ApplyRequest());
@@ -255,11 +259,16 @@ void MousePage::TakeOutcome(const ApplyOutcome& outcome)
     SaveConfigInBackground();
 }
 
-void MousePage::StoreSyncId(int profile, uint16_t id)
+bool MousePage::StoreSyncId(int profile, uint16_t id)
 {
     m_config.profileSyncIds[profile] = id;
-    if (!m_deviceFolder.IsEmpty())
-        IniFile(FeatureIniPath()).WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(profile), id);
+    if (m_deviceFolder.IsEmpty())
+        return true;
+    if (!IniFile(FeatureIniPath()).WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(profile), id))
+        return false;
+    if (const auto owed = m_idClearsOwed.find(m_deviceFolder.GetData()); owed != m_idClearsOwed.end())
+        owed->second &= ~(1u << profile);   // the file holds this profile's id now
+    return true;
 }
 
 void MousePage::RenewSyncIdsInFiles(const ApplyOutcome& outcome)
@@ -272,14 +281,48 @@ void MousePage::RenewSyncIdsInFiles(const ApplyOutcome& outcome)
 }
 
 // After a failed run the device may hold part of the profile, and even the
-// stored id (a whole write sends it early): the stored id becomes 0, "none
-// yet", so that the next full run, also after a restart, writes the whole
-// profile. A keys-only run concerned the keys of every profile.
+// stored id: the stored id becomes 0, "none yet", so that the next full run,
+// also after a restart, writes the whole profile. A keys-only run concerned
+// the keys of every profile. A clear the file does not take is owed: told
+// once, and written again until it is there.
 void MousePage::ForgetSyncIds(const ApplyOutcome& outcome)
 {
+    const bool owedBefore = std::any_of(m_idClearsOwed.begin(), m_idClearsOwed.end(),
+                                        [](const auto& entry) { return entry.second != 0; });
+    unsigned owed = 0;
     for (int n = 0; n < kProfileCount; ++n)
-        if (m_job.request.keysOnly || n == outcome.profile)
-            StoreSyncId(n, 0);
+        if ((m_job.request.keysOnly || n == outcome.profile) && !StoreSyncId(n, 0))
+            owed |= 1u << n;
+    if (!owed)
+        return;
+    m_idClearsOwed[m_deviceFolder.GetData()] |= owed;
+    if (EnsureRunWindow())
+        SetTimer(m_runWindow, kIdClearTimerId, kIdClearRetryMs, nullptr);
+    if (!owedBefore)
+        m_helper.ShowError(m_hwnd, m_helper.idSaveErrText);
+}
+
+void MousePage::RetryIdClears()
+{
+    for (auto it = m_idClearsOwed.begin(); it != m_idClearsOwed.end();) {
+        const IniFile feature(it->first + L"/Config/DeviceFeature.ini");
+        for (int n = 0; n < kProfileCount; ++n)
+            if ((it->second & (1u << n)) && feature.WriteNumber(L"RANDOM", L"Profile" + std::to_wstring(n), 0))
+                it->second &= ~(1u << n);
+        it = it->second ? std::next(it) : m_idClearsOwed.erase(it);
+    }
+    if (m_idClearsOwed.empty() && m_runWindow)
+        KillTimer(m_runWindow, kIdClearTimerId);
+}
+
+void MousePage::KeepOwedIdClears()
+{
+    const auto owed = m_idClearsOwed.find(m_deviceFolder.GetData());
+    if (owed == m_idClearsOwed.end())
+        return;
+    for (int n = 0; n < kProfileCount; ++n)
+        if (owed->second & (1u << n))
+            m_config.profileSyncIds[n] = 0;
 }
 
 void MousePage::EndRun()

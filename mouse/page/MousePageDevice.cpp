@@ -104,6 +104,8 @@ void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
         m_lastChip = chip;
         m_config.chip = chip;
         m_config.ReadDeviceFeature(folder);
+        RetryIdClears();
+        KeepOwedIdClears();   // a clear the file still lacks holds all the same
     }
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;
@@ -251,6 +253,7 @@ void MousePage::SaveConfig()
     if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
         return;
     WaitForConfigSave();  // an earlier save must not land after this one
+    RetryIdClears();
     const std::wstring folder = m_deviceFolder.GetData();
     const bool dpiSaved = SaveChipResetDpi();
     NoteConfigSave(m_config.SaveJson(folder + L"/Config/MouseConfig.json") && dpiSaved, folder);

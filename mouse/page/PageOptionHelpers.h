@@ -34,6 +34,7 @@ public:
     CDuiString resetErrText = L"The default configuration could not be restored.";
     CDuiString setSaveErrText = L"The settings could not be saved.";
     CDuiString configSaveErrText = L"The mouse configuration could not be saved; the next change tries again.";
+    CDuiString idSaveErrText = L"The mouse's settings file is held by another program; the program keeps trying to save it.";
 
     // Saves the configuration file at `sourcePath` with the device's name to a
     // *.Mouse.Config file the user chooses. False when the user cancelled or

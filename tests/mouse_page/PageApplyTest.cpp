@@ -4,6 +4,7 @@
 
 #include "base/IniFile.h"
 #include "support/ProtocolTestSupport.h"
+#include "support/PumpMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,13 @@ protected:
         const auto table = mouse.Object(6, 0);
         return table[2] | table[3] << 8;
     }
+    std::wstring FeatureIni() const
+    {
+        return page.m_deviceFolder.GetData() + std::wstring(L"/Config/DeviceFeature.ini");
+    }
     int FileSyncId(int profile) const
     {
-        return IniFile(page.m_deviceFolder.GetData() + std::wstring(L"/Config/DeviceFeature.ini"))
-            .Number(L"RANDOM", L"Profile" + std::to_wstring(profile));
+        return IniFile(FeatureIni()).Number(L"RANDOM", L"Profile" + std::to_wstring(profile));
     }
 
     int linkType = 1;
@@ -128,4 +132,39 @@ TEST_F(PageApplyTest, EveryRunSavesTheConfigurationWhole)
     EXPECT_EQ(saved.adv[1].firevalue, 77);
     for (const auto& entry : fs::directory_iterator(m_root / "MouseA" / "Config"))
         EXPECT_EQ(entry.path().extension().string().find("tmp"), std::string::npos) << entry.path();
+}
+
+// A failed run forgets the profile's id. When DeviceFeature.ini does not take
+// the cleared id (another program holds it), the page says so once, keeps the
+// id forgotten, also through a reload of the device, and writes the file again
+// until it holds the clear.
+TEST_F(PageApplyTest, AClearedIdTheFileRefusesIsToldAndWrittenAgain)
+{
+    std::vector<std::wstring> notices;
+    page.m_helper.showNotice = [&](HWND, const CDuiString&, const CDuiString& text, const CDuiString&) {
+        notices.emplace_back(text.GetData());
+    };
+    ASSERT_TRUE(IniFile(FeatureIni()).WriteNumber(L"RANDOM", L"Profile0", 200));
+    mouse.SetSyncId(0, 200);   // device, file and page agree
+    HANDLE held = CreateFileW(FeatureIni().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    for (int run = 0; run < 2; ++run) {   // a second failure is not told again
+        mouse.FailNextWrites(1);
+        page.m_applyGroup = 6;
+        page.StartApply(0);
+        ASSERT_TRUE(page.WaitForApplyIdle(20000));
+        EXPECT_EQ(page.m_config.profileSyncIds[0], 0);
+        EXPECT_EQ(FileSyncId(0), 200) << "the file is held";
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], page.m_helper.idSaveErrText.GetData());
+
+    page.ReloadDevice();
+    ASSERT_TRUE(page.WaitForApplyIdle(20000));
+    EXPECT_EQ(page.m_config.profileSyncIds[0], 0) << "the reload read the file's id";
+
+    CloseHandle(held);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return FileSyncId(0) == 0; }));
+    EXPECT_EQ(notices.size(), 1u);
 }
