@@ -110,6 +110,34 @@ int32_t KeyWriteType(int32_t deviceKey)
     return 0;
 }
 
+uint32_t ButtonsWithoutMacroSlot(const MouseConfig& config, int map)
+{
+    if (map < 0 || map >= static_cast<int>(config.keyMaps.size()))
+        return 0;
+    constexpr int kNone = -1;
+    int buttonOfKey[kMouseButtonCount];
+    int32_t codeOfKey[kMouseButtonCount] = {};
+    std::fill(std::begin(buttonOfKey), std::end(buttonOfKey), kNone);
+    for (const auto& [name, binding] : config.keyMaps[static_cast<size_t>(map)]) {
+        const int n = MouseConfig::ButtonNumber(name);
+        if (n < 0 || n >= std::clamp(config.KeyNum, 0, kMouseButtonCount))
+            continue;
+        const int key = config.K_MAP[n] - 1;
+        if (key < 0 || key >= kMouseButtonCount)
+            continue;
+        buttonOfKey[key] = n;
+        codeOfKey[key] = binding.code;
+    }
+    uint32_t off = 0;
+    for (const int key : {18, 19}) {
+        const int shared = key - 18;
+        if (buttonOfKey[key] != kNone && buttonOfKey[shared] != kNone && RunsMacro(codeOfKey[key]) &&
+            RunsMacro(codeOfKey[shared]))
+            off |= 1u << buttonOfKey[key];
+    }
+    return off;
+}
+
 DeviceSettings::DeviceSettings()
 {
     std::fill(std::begin(buttonKeyIndex), std::end(buttonKeyIndex), kNoKeyIndex);

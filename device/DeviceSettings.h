@@ -31,6 +31,13 @@ int32_t ReportRateToDeviceCode(int32_t option);
 // write for.
 int32_t KeyWriteType(int32_t deviceKey);
 
+// The buttons of key map `map` (bit n = button n) whose macro the device
+// cannot hold: a key of the second bank runs its macro from the macro slot of
+// the first bank's key 0 or 1, and while that key runs a macro (built-in or
+// the user's) of its own, the slot stays its own and the second bank's key is
+// switched off.
+uint32_t ButtonsWithoutMacroSlot(const MouseConfig& config, int map);
+
 // Results of one write of the image (WriteSetting, and each item of ApplyAll
 // over its repetitions).
 constexpr int32_t kWriteTaken = 1;    // the device took it

@@ -37,6 +37,9 @@ PTBR_OVERRIDES = {
     "The mouse's settings file could not be saved (another program may be using it); the program keeps trying.":
         "Não foi possível salvar o arquivo de configurações do mouse (talvez outro programa o esteja usando); "
         "o programa continua tentando.",
+    "This button shares its macro slot on the mouse with another button that already runs a macro; the mouse cannot hold both.":
+        "Este botão compartilha a posição de macro do mouse com outro botão que já executa uma macro; "
+        "o mouse não consegue guardar as duas.",
 }
 
 # Face names: the shipped font for scripts it covers, the system's usual face otherwise.
@@ -188,6 +191,7 @@ IDS["OthersUI"] += [("Set_SaveErr", "The settings could not be saved.")]
 IDS["Mouse"] += [
     ("SetSaveErr", "The settings could not be saved."),
     ("ConfigSaveErr", "The mouse configuration could not be saved; the next change tries again."),
+    ("SharedMacroSlot", "This button shares its macro slot on the mouse with another button that already runs a macro; the mouse cannot hold both."),
     ("IdSaveErr", "The mouse's settings file could not be saved (another program may be using it); the program keeps trying."),
 ]
 IDS["Macro"] += [("FactoryErr", "The default macro file is damaged. Your macros were kept.")]

@@ -73,6 +73,8 @@ public:
     CControlUI* m_button = nullptr;
     HWND m_mainWnd = nullptr;
     CDuiString m_textTip, m_textOnlyOneKey, m_textOk, m_textCancel;
+    // The notice of a macro the mouse cannot hold (the page sets it).
+    CDuiString m_textSharedMacroSlot;
     int m_warnArmed = 0;
 
 private:
@@ -109,6 +111,9 @@ private:
                       const std::wstring& macroGuid);
     // The last-left-click guard with its revert and its notice.
     bool GuardAllows(int newCode);
+    // Refuses, with its revert and its notice, a binding that would leave a
+    // button's macro without its macro slot on the device.
+    bool MacroSlotAllows(KeyBinding& binding, int newCode);
     void Revert();
     void StartRecording();
     void ShowRecordedName();

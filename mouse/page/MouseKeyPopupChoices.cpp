@@ -5,6 +5,7 @@
 #include "base/Trace.h"
 #include "base/WindowMessages.h"
 #include "base/KeyCodeTables.h"
+#include "device/DeviceSettings.h"
 #include "macro/MacroStore.h"
 #include "mouse/page/PageDecisions.h"
 #include "mouse/page/PageOptionHelpers.h"
@@ -135,6 +136,21 @@ bool MouseKeyPopup::GuardAllows(int newCode)
     return false;
 }
 
+bool MouseKeyPopup::MacroSlotAllows(KeyBinding& binding, int newCode)
+{
+    const int map = m_config->curporfile & 3;
+    const uint32_t before = ButtonsWithoutMacroSlot(*m_config, map);
+    const int oldCode = binding.code;
+    binding.code = newCode;
+    const uint32_t after = ButtonsWithoutMacroSlot(*m_config, map);
+    binding.code = oldCode;
+    if ((after & ~before) == 0)
+        return true;
+    Revert();
+    ShowModalMsgBox(m_mainWnd, m_textTip, m_textSharedMacroSlot, 0, m_textOk, m_textCancel);
+    return false;
+}
+
 void MouseKeyPopup::Revert()
 {
     m_reverting = true;
@@ -190,7 +206,7 @@ bool MouseKeyPopup::WriteBinding(int code, const std::wstring& text, const std::
     KeyBinding* binding = FindBinding();
     if (!binding)
         return false;
-    if (!GuardAllows(code))
+    if (!GuardAllows(code) || !MacroSlotAllows(*binding, code))
         return false;
     const bool sameMacro = IsMacroCode(binding->code) && binding->grpGuid == groupGuid && binding->macGuid == macroGuid;
     if (!sameMacro) {

@@ -85,7 +85,7 @@ void MousePage::ApplyLanguageTexts()
         {L"Error", &m_helper.errorTitle}, {L"ImportErr", &m_helper.importErrText},
         {L"ExportErr", &m_helper.exportErrText}, {L"ResetErr", &m_helper.resetErrText},
         {L"SetSaveErr", &m_helper.setSaveErrText}, {L"ConfigSaveErr", &m_helper.configSaveErrText},
-        {L"IdSaveErr", &m_helper.idSaveErrText},
+        {L"IdSaveErr", &m_helper.idSaveErrText}, {L"SharedMacroSlot", &m_textSharedMacroSlot},
     };
     for (const LanguageText& pair : m_langTexts)
         for (const Target& target : targets)

@@ -210,6 +210,9 @@ public:
     bool m_setWriteFailing = false;
     // Language texts by key.
     CDuiString m_textJsonWarn, m_textTip, m_textOnlyOneKey, m_textOk, m_textCancel, m_textNoDevice;
+    CDuiString m_textSharedMacroSlot =
+        L"This button shares its macro slot on the mouse with another button that already runs a macro; "
+        L"the mouse cannot hold both.";
     CDuiString m_textWireLess[4];   // "WireLessUnconnectTip", ...1, ...2, ...3
     HWND m_hwnd = nullptr;
     CPaintManagerUI* m_pm = nullptr;

@@ -142,6 +142,7 @@ void MousePage::OpenKeyPopup()
 {
     if (m_selectedKeyButton)
         m_selectedKeyButton->NeedParentUpdate();
+    m_keyPopup.m_textSharedMacroSlot = m_textSharedMacroSlot;
     m_keyPopup.OpenKeyPopup(m_selectedKeyButton, &m_config, m_macroStore, m_pm, m_hwnd, m_textTip, m_textOnlyOneKey,
                             m_textOk, m_textCancel, 0);
     // The panel unselects the clicked button; it stays marked as the one
@@ -172,11 +173,7 @@ void MousePage::OnKeyPopupResult(TNotifyUI& msg)
 {
     if (msg.lParam != 1)
         return;
-    if (m_selectedKeyButton && !m_config.keyMaps.empty()) {
-        const KeyBindingMap& map = m_config.CurrentKeyMap();
-        if (const auto it = map.find(m_selectedKeyButton->GetName().GetData()); it != map.end())
-            m_selectedKeyButton->SetText(ShownBindingText(it->second, m_langTexts).c_str());
-    }
+    RefreshKeyTexts();   // a change of one button may change what another does
     ShowKeySelection();
     AskApply(m_selectedKey == 18 || m_selectedKey == 19 ? kGroupKeysBank1 : kGroupKeys);
 }

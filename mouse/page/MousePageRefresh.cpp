@@ -29,10 +29,20 @@ void MousePage::RefreshKeyTexts()
 {
     if (m_config.keyMaps.empty())
         return;
-    const auto& map = m_config.keyMaps[static_cast<size_t>(m_config.curporfile & 3) % m_config.keyMaps.size()];
-    for (const auto& [name, binding] : map)
-        if (CControlUI* c = FindCtl(name))
-            c->SetText(ShownBindingText(binding, m_langTexts).c_str());
+    const int index = (m_config.curporfile & 3) % static_cast<int>(m_config.keyMaps.size());
+    // A button whose macro the device cannot hold shows what the device does
+    // with it: nothing.
+    const uint32_t switchedOff = ButtonsWithoutMacroSlot(m_config, index);
+    for (const auto& [name, binding] : m_config.keyMaps[static_cast<size_t>(index)]) {
+        CControlUI* c = FindCtl(name);
+        if (!c)
+            continue;
+        const int button = MouseConfig::ButtonNumber(name);
+        KeyBinding shown = binding;
+        if (button >= 0 && button < kMouseButtonCount && (switchedOff & (1u << button)))
+            shown = {binding.defaultCode, 0, m_config.GetFunctionText(0), L"", L""};
+        c->SetText(ShownBindingText(shown, m_langTexts).c_str());
+    }
 }
 
 void MousePage::SelectProfile(int profile)

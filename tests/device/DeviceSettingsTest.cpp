@@ -254,3 +254,45 @@ TEST_F(DeviceSettingsTest, LightingWriteCountsEveryReport)
     EXPECT_EQ(mouse.LightingRecord(0)[0], 0x8A);
     EXPECT_EQ(mouse.SleepSeconds(), 4 * 60);
 }
+
+// The second bank's keys (buttons 8 and 9 of the model) share their macro
+// slots with device keys 0 and 1 (buttons 0 and 1): the buttons whose macro
+// the device cannot hold are the ones it switches off.
+TEST_F(DeviceSettingsTest, ButtonsWithoutTheirMacroSlot)
+{
+    store = StoreWithMacro(0);
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> bindings;   // button, code
+        uint32_t off;
+    } cases[] = {
+        {"macros on 0 and 8", {{0, 120}, {8, 121}}, 1u << 8},
+        {"macros on 1 and 9", {{1, 120}, {9, 120}}, 1u << 9},
+        {"a built-in macro on 1 and a user macro on 9", {{1, 102}, {9, 120}}, 1u << 9},
+        {"macros on 0 and 9: slots of their own", {{0, 120}, {9, 120}}, 0},
+        {"a key on 0", {{0, 280}, {8, 120}}, 0},
+        {"both pairs", {{0, 100}, {1, 259}, {8, 110}, {9, 200}}, (1u << 8) | (1u << 9)},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        config = Model();
+        for (const auto& [button, code] : tc.bindings) {
+            BindMacro(config, 1, button);
+            config.keyMaps[1][MouseConfig::ButtonName(button)].code = code;
+        }
+        EXPECT_EQ(ButtonsWithoutMacroSlot(config, 1), tc.off);
+        EXPECT_EQ(ButtonsWithoutMacroSlot(config, 0), 0u) << "another key map";
+
+        // What the device gets agrees.
+        config.curporfile = 1;
+        mouse.SetActiveProfile(1);
+        image.LoadFromConfig(config, store);
+        image.keysOnly = 1;
+        image.writeTimes = 1;
+        EXPECT_TRUE(image.ApplyAll());
+        for (const int button : {8, 9}) {
+            const bool off = (tc.off & (1u << button)) != 0;
+            EXPECT_EQ(mouse.KeyEncoding(1, button - 8, 1) == (Enc{0, 0, 0, 0}), off) << button;
+        }
+    }
+}

@@ -310,3 +310,43 @@ TEST_F(PageWindowTest, AMissingLayoutWarnsOnceAndAFirstLoadGetsSyncIds)
     EXPECT_TRUE(ui->Find(L"ver_mousehid")->IsVisible()) << "OnlyOnePageVersion is 0";
     EXPECT_FALSE(ui->Find(L"ver_mousekeysel")->IsVisible());
 }
+
+// Buttons 1 and 9 (0 and 8 here) share one macro slot on the mouse. A macro
+// chosen for one while the other runs a macro is refused with a notice; a
+// configuration that already holds both shows the button the mouse switches
+// off as switched off.
+TEST_F(PageWindowTest, AMacroTheMouseCannotHoldIsRefusedAndShown)
+{
+    FillMacroStore();
+    page.m_langTexts.push_back({L"SharedMacroSlot", L"One macro slot for two buttons"});
+    OpenPage();
+    const std::wstring group = store.m_groups[0].guid;
+    const MacroRecord& macro = store.m_groups[0].macros[0];
+    Binding(8) = {Binding(8).defaultCode, 120, L"M:" + macro.name, macro.guid, group};
+    page.RefreshKeyTexts();
+    const KeyBinding before = Binding(0);
+    const auto deviceBefore = mouse.KeyEncoding(0, 0);
+
+    ASSERT_TRUE(ui->ClickCentre(L"btn_MouseKey_Click0"));
+    ASSERT_TRUE(ui->ClickCentre(L"opt_KBSet_Macro"));
+    ASSERT_TRUE(ui->ClickCentre(L"btn_MouseKey_MacroGroupVal"));
+    ASSERT_TRUE(ui->SelectItem(L"macrogrp_list_layout", 0));
+    ASSERT_TRUE(ui->Click(L"mac_grp_list_items"));
+    ASSERT_TRUE(ui->ClickCentre(L"btn_MouseKey_MacroVal"));
+    ASSERT_TRUE(ui->SelectItem(L"macro_list_layout", 0));
+    ASSERT_TRUE(ui->Click(L"mac_list_items"));
+    ASSERT_TRUE(host->Settle());
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, L"One macro slot for two buttons");
+    EXPECT_EQ(Binding(0), before) << "the binding stays";
+    EXPECT_EQ(mouse.KeyEncoding(0, 0), deviceBefore);
+    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click8"), L"M:" + macro.name);
+
+    // Both already bound (an imported file): button 8 shows what the mouse does.
+    Binding(0) = {Binding(0).defaultCode, 120, L"M:" + macro.name, macro.guid, group};
+    page.RefreshKeyTexts();
+    const KeyBinding off = {Binding(8).defaultCode, 0, page.m_config.GetFunctionText(0), L"", L""};
+    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click8"), ShownBindingText(off, page.m_langTexts));
+    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click0"), L"M:" + macro.name);
+}

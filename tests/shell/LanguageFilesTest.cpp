@@ -32,7 +32,7 @@ TEST(LanguageFiles, EveryLanguageHoldsEveryTextId)
                               L"MessageCancel", L"NoDevice", L"WireLessUnconnectTip", L"WireLessUnconnectTip1",
                               L"WireLessUnconnectTip2", L"WireLessUnconnectTip3", L"maxDataWarn",
                               L"Current DPI Position", L"Profile1", L"Profile2", L"Profile3", L"Profile4",
-                              L"IdSaveErr"})
+                              L"IdSaveErr", L"SharedMacroSlot"})
         EXPECT_NE(FindLanguageText(en.mouse, id, false), nullptr) << std::string(id, id + wcslen(id));
     for (const wchar_t* id : {L"New Macro", L"New Group", L"Json Warn", L"Tip", L"MessageOK", L"MessageCancel",
                               L"RecordWarn", L"Exceed", L"SelMacro", L"DelMacro", L"SelWarn", L"SelOne",
