@@ -240,8 +240,9 @@ TEST_F(DeviceSettingsTest, LightingWriteCountsEveryReport)
         mouse.SetObject(9, 0, std::vector<uint8_t>(250, 0));
         mouse.UnplugAtSetReport(SimulatedMouse::Link::Wired, tc.cutAt);
         EXPECT_EQ(image.WriteSetting(9, 0, 0), tc.result);
-        if (tc.result == kWriteTaken)
+        if (tc.result == kWriteTaken) {
             EXPECT_EQ(mouse.LightingRecord(0)[0], tc.code);
+        }
     }
 
     // A whole write of a profile with a header-only effect goes on past the

@@ -310,7 +310,7 @@ TEST_F(ApplyRunTest, AWholeWriteCutOffAtAnyReportIsWrittenAgainAtTheNextStart)
     mouse.SetActiveProfile(0);
     mouse.SetSyncId(0, 7);
     job.request.full = true;
-    const ApplyJob start = job;
+    const MouseConfig stored = job.config;   // as the files hold it
     SpoilProfileOnDevice();
     const ApplyOutcome whole = Run();
     ASSERT_TRUE(whole.renewed);
@@ -322,7 +322,7 @@ TEST_F(ApplyRunTest, AWholeWriteCutOffAtAnyReportIsWrittenAgainAtTheNextStart)
         SCOPED_TRACE("cut off before report " + std::to_string(cut));
         SpoilProfileOnDevice();
         mouse.SetSyncId(0, 7);
-        job = start;
+        job.config = stored;
         image = DeviceSettings();
         mouse.UnplugAtSetReport(SimulatedMouse::Link::Wired, static_cast<int>(cut));
         EXPECT_TRUE(Run().failed);
@@ -330,7 +330,7 @@ TEST_F(ApplyRunTest, AWholeWriteCutOffAtAnyReportIsWrittenAgainAtTheNextStart)
 
         // The next start: the ids as the files hold them, a fresh image.
         Replug();
-        job = start;
+        job.config = stored;
         image = DeviceSettings();
         const ApplyOutcome next = Run();
         EXPECT_TRUE(next.written);
