@@ -266,7 +266,8 @@ private:
     // The id in the configuration and in DeviceFeature.ini; false when the
     // file could not be written.
     bool StoreSyncId(int profile, uint16_t id);
-    // Writes the owed clears again; the retry timer runs while any is owed.
+    // Writes the owed clears again (at the end of every run, at every device
+    // load and at every whole save of the configuration).
     void RetryIdClears();
     // Owed clears of the current device folder also hold in the configuration
     // read from its files.
@@ -415,8 +416,6 @@ private:
     // it): bit p of a device folder's entry is profile p. Until the file
     // holds them, a start would find the device up to date.
     std::map<std::wstring, unsigned> m_idClearsOwed;
-    static constexpr UINT_PTR kIdClearTimerId = 1;   // on the run window
-    static constexpr UINT kIdClearRetryMs = 1000;
     ApplyJob m_job;
     ApplyOutcome m_outcome;
     HANDLE m_runThread = nullptr;

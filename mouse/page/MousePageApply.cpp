@@ -57,10 +57,6 @@ LRESULT CALLBACK MousePage::RunWindowProc(HWND hwnd, UINT message, WPARAM wParam
         page->OnConfigSaveDone();
         return 0;
     }
-    if (page && message == WM_TIMER && wParam == kIdClearTimerId) {
-        page->RetryIdClears();
-        return 0;
-    }
     if (page && message == kRunKick) {
         if (!page->m_runActive && !page->m_pending.Empty())
             page->LaunchOrQueue(ApplyRequest());
@@ -221,6 +217,7 @@ void MousePage::OnRunFinished()
 
 void MousePage::TakeOutcome(const ApplyOutcome& outcome)
 {
+    RetryIdClears();
     const int p = outcome.profile;
     if (outcome.idsRead)
         std::copy(std::begin(outcome.deviceSyncIds), std::end(outcome.deviceSyncIds), std::begin(m_deviceSyncIds));
@@ -284,7 +281,7 @@ void MousePage::RenewSyncIdsInFiles(const ApplyOutcome& outcome)
 // stored id: the stored id becomes 0, "none yet", so that the next full run,
 // also after a restart, writes the whole profile. A keys-only run concerned
 // the keys of every profile. A clear the file does not take is owed: told
-// once, and written again until it is there.
+// once, and written again until it is there (RetryIdClears).
 void MousePage::ForgetSyncIds(const ApplyOutcome& outcome)
 {
     const bool owedBefore = std::any_of(m_idClearsOwed.begin(), m_idClearsOwed.end(),
@@ -296,8 +293,6 @@ void MousePage::ForgetSyncIds(const ApplyOutcome& outcome)
     if (!owed)
         return;
     m_idClearsOwed[m_deviceFolder.GetData()] |= owed;
-    if (EnsureRunWindow())
-        SetTimer(m_runWindow, kIdClearTimerId, kIdClearRetryMs, nullptr);
     if (!owedBefore)
         m_helper.ShowError(m_hwnd, m_helper.idSaveErrText);
 }
@@ -311,8 +306,6 @@ void MousePage::RetryIdClears()
                 it->second &= ~(1u << n);
         it = it->second ? std::next(it) : m_idClearsOwed.erase(it);
     }
-    if (m_idClearsOwed.empty() && m_runWindow)
-        KillTimer(m_runWindow, kIdClearTimerId);
 }
 
 void MousePage::KeepOwedIdClears()

@@ -104,8 +104,8 @@ void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
         m_lastChip = chip;
         m_config.chip = chip;
         m_config.ReadDeviceFeature(folder);
-        RetryIdClears();
         KeepOwedIdClears();   // a clear the file still lacks holds all the same
+        RetryIdClears();
     }
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;

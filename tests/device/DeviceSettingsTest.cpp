@@ -247,6 +247,7 @@ TEST_F(DeviceSettingsTest, LightingWriteCountsEveryReport)
 
     // A whole write of a profile with a header-only effect goes on past the
     // lighting to the settings that follow it.
+    Replug();
     config.power.SleepTime = 4;
     config.feature.ledModeCodes[0] = 0x8A;
     image.LoadFromConfig(config, store);

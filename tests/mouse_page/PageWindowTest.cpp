@@ -328,11 +328,11 @@ TEST_F(PageWindowTest, AMacroTheMouseCannotHoldIsRefusedAndShown)
     const auto deviceBefore = mouse.KeyEncoding(0, 0);
 
     ASSERT_TRUE(ui->ClickCentre(L"btn_MouseKey_Click0"));
-    ASSERT_TRUE(ui->ClickCentre(L"opt_KBSet_Macro"));
-    ASSERT_TRUE(ui->ClickCentre(L"btn_MouseKey_MacroGroupVal"));
+    ASSERT_TRUE(ui->Click(L"opt_KBSet_Macro"));
+    ASSERT_TRUE(ui->Click(L"btn_MouseKey_MacroGroupVal"));
     ASSERT_TRUE(ui->SelectItem(L"macrogrp_list_layout", 0));
     ASSERT_TRUE(ui->Click(L"mac_grp_list_items"));
-    ASSERT_TRUE(ui->ClickCentre(L"btn_MouseKey_MacroVal"));
+    ASSERT_TRUE(ui->Click(L"btn_MouseKey_MacroVal"));
     ASSERT_TRUE(ui->SelectItem(L"macro_list_layout", 0));
     ASSERT_TRUE(ui->Click(L"mac_list_items"));
     ASSERT_TRUE(host->Settle());
