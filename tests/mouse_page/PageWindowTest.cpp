@@ -311,8 +311,9 @@ TEST_F(PageWindowTest, AMissingLayoutWarnsOnceAndAFirstLoadGetsSyncIds)
     EXPECT_FALSE(ui->Find(L"ver_mousekeysel")->IsVisible());
 }
 
-// Buttons 1 and 9 (0 and 8 here) share one macro slot on the mouse. A macro
-// chosen for one while the other runs a macro is refused with a notice; a
+// Buttons 2 and 10 (1 and 9 here) share one macro slot on the mouse. A macro
+// (built-in or the user's) chosen for one while the other runs a macro is
+// refused with a notice; a
 // configuration that already holds both shows the button the mouse switches
 // off as switched off.
 TEST_F(PageWindowTest, AMacroTheMouseCannotHoldIsRefusedAndShown)
@@ -322,31 +323,26 @@ TEST_F(PageWindowTest, AMacroTheMouseCannotHoldIsRefusedAndShown)
     OpenPage();
     const std::wstring group = store.m_groups[0].guid;
     const MacroRecord& macro = store.m_groups[0].macros[0];
-    Binding(8) = {Binding(8).defaultCode, 120, L"M:" + macro.name, macro.guid, group};
+    Binding(9) = {Binding(9).defaultCode, 120, L"M:" + macro.name, macro.guid, group};
     page.RefreshKeyTexts();
-    const KeyBinding before = Binding(0);
-    const auto deviceBefore = mouse.KeyEncoding(0, 0);
+    const KeyBinding before = Binding(1);
+    const auto deviceBefore = mouse.KeyEncoding(0, 1);
 
-    ASSERT_TRUE(ui->ClickCentre(L"btn_MouseKey_Click0"));
-    ASSERT_TRUE(ui->Click(L"opt_KBSet_Macro"));
-    ASSERT_TRUE(ui->Click(L"btn_MouseKey_MacroGroupVal"));
-    ASSERT_TRUE(ui->SelectItem(L"macrogrp_list_layout", 0));
-    ASSERT_TRUE(ui->Click(L"mac_grp_list_items"));
-    ASSERT_TRUE(ui->Click(L"btn_MouseKey_MacroVal"));
-    ASSERT_TRUE(ui->SelectItem(L"macro_list_layout", 0));
-    ASSERT_TRUE(ui->Click(L"mac_list_items"));
+    ASSERT_TRUE(ui->Click(L"btn_MouseKey_Click1"));
+    ASSERT_TRUE(ui->Click(L"opt_MouseKey_ShortCut"));
+    ASSERT_TRUE(ui->Click(L"ItemValue108_Save"));   // a built-in macro: it takes the slot too
     ASSERT_TRUE(host->Settle());
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, L"One macro slot for two buttons");
-    EXPECT_EQ(Binding(0), before) << "the binding stays";
-    EXPECT_EQ(mouse.KeyEncoding(0, 0), deviceBefore);
-    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click8"), L"M:" + macro.name);
+    EXPECT_EQ(Binding(1), before) << "the binding stays";
+    EXPECT_EQ(mouse.KeyEncoding(0, 1), deviceBefore);
+    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click9"), L"M:" + macro.name);
 
-    // Both already bound (an imported file): button 8 shows what the mouse does.
-    Binding(0) = {Binding(0).defaultCode, 120, L"M:" + macro.name, macro.guid, group};
+    // Both already bound (an imported file): button 9 shows what the mouse does.
+    Binding(1) = {Binding(1).defaultCode, 120, L"M:" + macro.name, macro.guid, group};
     page.RefreshKeyTexts();
-    const KeyBinding off = {Binding(8).defaultCode, 0, page.m_config.GetFunctionText(0), L"", L""};
-    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click8"), ShownBindingText(off, page.m_langTexts));
-    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click0"), L"M:" + macro.name);
+    const KeyBinding off = {Binding(9).defaultCode, 0, page.m_config.GetFunctionText(0), L"", L""};
+    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click9"), ShownBindingText(off, page.m_langTexts));
+    EXPECT_EQ(Text(*ui, L"btn_MouseKey_Click1"), L"M:" + macro.name);
 }
