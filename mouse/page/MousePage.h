@@ -74,6 +74,9 @@ public:
     // A device load waits for the device's status.
     bool DeviceLoading() const { return !m_deviceLoads.empty(); }
     void LoadSensorPowerSettings();
+    // The sensor and power values of res\Set.ini, which the settings window
+    // changed: into the record and onto the page's controls.
+    void TakeSettingsFileValues();
     void ShowSensorOptions();
     void LoadLedModeRows();
     void RefreshLedModeList();
@@ -342,6 +345,11 @@ private:
     void OnSleepEditCommit(CControlUI* edit);
     int ClampToSleepRange(int value) const;
     void WriteSetNumber(const wchar_t* key, int value);
+    // Tells the main window of a sensor or power value the page changed.
+    void TellMain(UINT message, WPARAM value);
+    void ReadSensorPowerSettings(bool withPowerDown);
+    void ShowSensorPowerValues();
+    bool m_tellingMain = false;
     // Tells the user that a [Set] write failed, once until one succeeds.
     void NoteSetWrite(bool written);
 

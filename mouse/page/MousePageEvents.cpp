@@ -45,17 +45,13 @@ bool MousePage::OnSettingMessage(UINT message, WPARAM, LPARAM, bool deviceOnline
                                  [message](const SettingMessage& s) { return s.message == message; });
     if (it == std::end(kSettingMessages))
         return false;
-    // The sender wrote res\Set.ini before telling; the record follows it.
-    const IniFile set(m_setIniPath.GetData());
-    SensorPowerSettings& power = m_config.power;
-    const struct { int* value; const wchar_t* key; } keys[] = {
-        {&power.SavePowerSelect, L"SavePowerSelect"}, {&power.SleepTime, L"SleepTime"},
-        {&power.PDTime, L"PDTime"}, {&power.StraightLineCorrectEn, L"StraightLineCorrectEn"},
-        {&power.RippleCtrlEn, L"RippleCtrlEn"}, {&power.SmoothLineEn, L"SmoothLineEn"},
-        {&power.LODHeight, L"LODHeight"}, {&power.MoveWakeEn, L"MoveWakeEn"}};
-    if (!m_setIniPath.IsEmpty())
-        for (const auto& k : keys)
-            *k.value = set.Number(L"Set", k.key);
+    // The settings window wrote res\Set.ini before telling: the record and
+    // the page's controls follow the file, whatever is asked of the device.
+    // The page's own word needs nothing of the file: its record holds the value.
+    if (!m_tellingMain)
+        TakeSettingsFileValues();
+    if (!MayAskApply())
+        return true;   // the page's own update, or a profile change on its way
     if (it->dirty)
         this->*(it->dirty) = 1;
     OnApplySettings(ApplySettingsWParam(it->group), m_curProfile, deviceOnline);
