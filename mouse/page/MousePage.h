@@ -316,6 +316,8 @@ private:
     void ToggleDpiSlot(CControlUI* check);
     void OnLedColourCheck(CControlUI* check);
     void ToggleLedColor(CControlUI* check);
+    // The swatch of lighting colour k is enabled while the colour is lit.
+    void EnableLedSwatch(int k);
     void OnProfileSelect(CControlUI* combo);
     void OnLedModeSelect(CControlUI* combo);
     void OnDpiOptionSelected(CControlUI* option);
