@@ -277,6 +277,7 @@ private:
     void OnMouseTabClick();
     void TakeActiveWriteHandle();
     void RecreateDpiNotice();
+    void ShowBridgeLimits();
     void SetControlVisible(const wchar_t* name, bool visible);
     // --- Window-system messages (nav: MainWndSystem.cpp) ---
     LRESULT OnMoveMsg(WPARAM wParam, LPARAM lParam, bool& handled);
