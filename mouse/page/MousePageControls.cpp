@@ -198,6 +198,7 @@ void MousePage::OnPagesTabSelected(CControlUI*)
     panel->SetVisible(false);
     if (CControlUI* hid = FindCtl(L"ver_mousehid"))
         hid->SetVisible(true);
+    ShowKeySelection();   // no button is being edited any more
 }
 
 void MousePage::OnSingleColourSelected(CControlUI*)

@@ -2,7 +2,6 @@
 // page with their assignment panel.
 #include "mouse/page/MousePage.h"
 
-#include "base/IniFile.h"
 #include "base/WindowMessages.h"
 #include "device/DeviceCommands.h"
 #include "mouse/page/PopTipWnd.h"
@@ -109,13 +108,7 @@ void MousePage::OnKeyButtonClick(CControlUI* button)
         panel->SetVisible(true);
     if (CControlUI* hid = FindCtl(L"ver_mousehid"))
         hid->SetVisible(false);
-    const std::wstring name = button ? button->GetName().GetData() : L"";
-    int n = 0;
-    if (const size_t at = name.find(kMarkPrefix); at != std::wstring::npos)
-        n = LeadingInt(name.substr(at + wcslen(kMarkPrefix)));
-    else if (const size_t at2 = name.find(kButtonNamePrefix); at2 != std::wstring::npos)
-        n = LeadingInt(name.substr(at2 + wcslen(kButtonNamePrefix)));
-    m_selectedKey = std::clamp(n, 0, kMouseButtonCount - 1);
+    m_selectedKey = KeyNumberOf(button ? button->GetName().GetData() : L"");
     m_selectedKeyButton = FindCtl(MouseConfig::ButtonName(m_selectedKey));
     if (auto* mark = Find<COptionUI>((kMarkPrefix + std::to_wstring(m_selectedKey)).c_str());
         mark && mark->IsVisible() && m_selectedKey < static_cast<int>(m_keyMarkImages.size())) {
