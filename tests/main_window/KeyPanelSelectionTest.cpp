@@ -46,7 +46,7 @@ protected:
     {
         std::vector<std::wstring> chosen;
         for (const FunctionList& f : kLists) {
-            EXPECT_TRUE(ClickOn(f.tab)) << f.tab[4];
+            EXPECT_TRUE(ClickOn(f.tab)) << std::string(f.tab, f.tab + wcslen(f.tab));
             chosen.push_back(Chosen(f.list));
         }
         return chosen;
@@ -97,7 +97,7 @@ TEST_F(KeyPanelSelectionTest, ListsHighlightOnlyTheEditedButtonsFunction)
         {plain, {plainItem, L"", L"", L"", L"", L""}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << c.button.back());
+        SCOPED_TRACE(std::string(c.button.begin(), c.button.end()));
         ASSERT_TRUE(ClickOn(c.button));
         ASSERT_TRUE(Visible(L"ver_mousekeysel"));
         EXPECT_EQ(ChosenInEachList(), c.chosen);

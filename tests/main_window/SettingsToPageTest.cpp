@@ -68,7 +68,7 @@ TEST_F(SettingsToPageTest, SleepTimeAndPowerSavingFromTheSettingsWindowShowOnThe
 
     int chosen = -1;
     SetModalBoxHook([&](const ModalBoxRequest& request) {
-        Setting* setting = request.layout == kDialogLayout ? Setting::FromHandle(request.window) : nullptr;
+        ::Setting* setting = request.layout == kDialogLayout ? ::Setting::FromHandle(request.window) : nullptr;
         if (!setting)
             return 0;
         EXPECT_TRUE(UITestDriver::PumpUntil([setting] { return setting->m_mainWnd != nullptr; }));
