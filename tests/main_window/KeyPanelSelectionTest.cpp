@@ -111,8 +111,9 @@ TEST_F(KeyPanelSelectionTest, MarkedButtonAndPanelAgreeThroughSkinChanges)
     OpenWired();
     auto agree = [this](const char* step) {
         SCOPED_TRACE(step);
-        const bool panel = Visible(L"ver_mousekeysel");
-        EXPECT_NE(panel, Visible(L"ver_mousehid")) << "one of the panel and its hint";
+        // As the button page shows them (also while another page is on top).
+        const bool panel = Control(L"ver_mousekeysel")->IsOwnVisible();
+        EXPECT_NE(panel, Control(L"ver_mousehid")->IsOwnVisible()) << "one of the panel and its hint";
         const std::vector<int> marked = MarkedButtons();
         if (panel)
             EXPECT_EQ(marked, std::vector<int>{wnd->m_mousePage.m_selectedKey});
@@ -134,7 +135,7 @@ TEST_F(KeyPanelSelectionTest, MarkedButtonAndPanelAgreeThroughSkinChanges)
         steps[i]();
         Settle();
         agree(names[i]);
-        if (Visible(L"ver_mousekeysel")) {
+        if (Control(L"ver_mousekeysel")->IsOwnVisible()) {
             const int key = wnd->m_mousePage.m_selectedKey;
             const int code = wnd->m_mousePage.m_config.CurrentKeyMap().at(MouseConfig::ButtonName(key)).code;
             EXPECT_EQ(Chosen(L"list_MouseKey_Mouse"), wnd->m_mousePage.m_config.GetFunctionListText(code))

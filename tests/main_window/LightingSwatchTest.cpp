@@ -21,24 +21,26 @@ std::wstring Numbered(const wchar_t* prefix, int n)
 // The colour the window draws at a point of a control, as 0x00RRGGBB.
 uint32_t DrawnAt(CPaintManagerUI& pm, CControlUI* control, double fx, double fy)
 {
-    const RECT rc = control->GetPos();
-    const POINT at = {rc.left + static_cast<LONG>((rc.right - rc.left - 1) * fx),
-                      rc.top + static_cast<LONG>((rc.bottom - rc.top - 1) * fy)};
-    const RECT pixel = {at.x, at.y, at.x + 1, at.y + 1};
-    HBITMAP bitmap = CRenderEngine::GenerateBitmap(&pm, pm.GetRoot(), pixel);
+    CControlUI* root = pm.GetRoot();
+    const RECT all = root->GetPos();
+    const int width = all.right - all.left, height = all.bottom - all.top;
+    HBITMAP bitmap = CRenderEngine::GenerateBitmap(&pm, root, all);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 1;
-    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    uint32_t colour = 0;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bitmap, 0, 1, &colour, &info, DIB_RGB_COLORS);
+    GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     DeleteObject(bitmap);
-    return colour & 0xFFFFFF;
+    const RECT rc = control->GetPos();
+    const int x = rc.left + static_cast<int>((rc.right - rc.left - 1) * fx) - all.left;
+    const int y = rc.top + static_cast<int>((rc.bottom - rc.top - 1) * fy) - all.top;
+    return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
 }
 
 class LightingSwatchTest : public MainWindowTest {

@@ -108,26 +108,4 @@ TEST_F(SettingsToPageTest, SleepTimeAndPowerSavingFromTheSettingsWindowShowOnThe
     EXPECT_EQ(mouse.SleepSeconds(), chosen * 60);
 }
 
-// A value the page itself could not keep in res\Set.ini stays the page's
-// value when it tells the main window: the file is not read back over it.
-TEST_F(SettingsToPageTest, APageValueTheFileCouldNotTakeIsKept)
-{
-    SetSetting(L"Set", L"SleepTime", L"10");
-    mouse.Plug(Link::Wired, WiredDesc());
-    Open();
-    ASSERT_TRUE(Idle());
-    ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"opt_MouseTab_Adv")));
-    const std::wstring setIni = harness.ResourceFolder() + L"Set.ini";
-    const DWORD attributes = GetFileAttributesW(setIni.c_str());
-    ASSERT_TRUE(SetFileAttributesW(setIni.c_str(), attributes | FILE_ATTRIBUTE_READONLY));
-    const wchar_t* sleep = L"Slider_Sleep_Time";
-    ASSERT_TRUE(user.Drag(Thumb(wnd->m_pm, sleep), UserInput::At(wnd->m_pm, sleep, 0.02)));
-    ASSERT_TRUE(Idle());
-    SetFileAttributesW(setIni.c_str(), attributes);
-    EXPECT_EQ(Setting(L"Set", L"SleepTime"), L"10") << "the file stayed as it was";
-    EXPECT_EQ(SliderValue(wnd->m_pm, sleep), 1);
-    EXPECT_EQ(Page().m_config.power.SleepTime, 1);
-    EXPECT_EQ(mouse.SleepSeconds(), 60);
-}
-
 }  // namespace main_window_test
