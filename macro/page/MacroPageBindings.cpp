@@ -109,7 +109,9 @@ bool MacroPage::OnMainLeftButtonDown(CControlUI* control, POINT pt)
     if (!control || m_recording)
         return false;
     const std::wstring name = control->GetName().GetData();
-    if (name == L"Edit_Macro_Time")
+    // The repeat count of a macro on a button goes to the device; one bound to
+    // no button needs no device write.
+    if (name == L"Edit_Macro_Time" && CurrentHasBindings())
         m_bindingsDirty = 1;
     CControlUI* list = Find<CControlUI>(L"list_Macro_KeyDisplay");
     const bool inTree = m_tree && PointInRect(m_tree->GetPos(), pt);

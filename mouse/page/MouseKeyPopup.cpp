@@ -170,6 +170,7 @@ void MouseKeyPopup::SelectTabForCode(int code)
 
 void MouseKeyPopup::SelectListForCode(int code, const std::wstring& groupGuid, const std::wstring& macroGuid)
 {
+    ClearOtherFunctionLists(code);
     if (code >= kFirstKeyboardCode) {
         m_recordedUsage = (code - 256) & 0xFF;
         m_recordedScanCode = static_cast<int>(HidUsageToScanCode(static_cast<uint32_t>(m_recordedUsage)));
@@ -212,6 +213,7 @@ void MouseKeyPopup::SelectListForCode(int code, const std::wstring& groupGuid, c
 
 void MouseKeyPopup::ReselectForCode(int code)
 {
+    ClearOtherFunctionLists(code);
     CListUI* list = ListForTab(PopupTabForCode(code));
     if (!list || !m_config)
         return;
@@ -221,6 +223,17 @@ void MouseKeyPopup::ReselectForCode(int code)
             list->SelectItem(i, false);
             return;
         }
+    list->SelectItem(-1, false, false);   // a function the list does not offer
+}
+
+void MouseKeyPopup::ClearOtherFunctionLists(int code)
+{
+    // Only the list of the button's function shows a choice: what another
+    // button or an earlier choice left in the others is not this button's.
+    const CListUI* own = ListForTab(PopupTabForCode(code));
+    for (int tab = 0; tab < kTabCount; ++tab)
+        if (CListUI* list = ListForTab(tab); list && list != own)
+            list->SelectItem(-1, false, false);
 }
 
 void MouseKeyPopup::ClearMacroSelection()

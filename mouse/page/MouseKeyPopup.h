@@ -99,6 +99,8 @@ private:
     void SelectTabForCode(int code);
     void SelectListForCode(int code, const std::wstring& groupGuid, const std::wstring& macroGuid);
     void ReselectForCode(int code);
+    // Unselects every function list but the one of `code`.
+    void ClearOtherFunctionLists(int code);
     CListUI* ListForTab(int tab) const;
     void ClearMacroSelection();
     void FillGroupList();

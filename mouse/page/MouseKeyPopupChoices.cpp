@@ -220,6 +220,7 @@ bool MouseKeyPopup::WriteBinding(int code, const std::wstring& text, const std::
     binding->grpGuid = groupGuid;
     binding->macGuid = macroGuid;
     m_openCode = code;
+    ClearOtherFunctionLists(code);
     return true;
 }
 

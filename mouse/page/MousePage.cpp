@@ -137,8 +137,11 @@ std::vector<CDuiString> MousePage::ApplyPositionLayouts(const CDuiString& device
     }
     auto* first = Find<COptionUI>(L"btn_MouseKey_Click0");
     m_keyTextColour = first ? first->GetSelectedTextColor() : 0;
-    m_selectedKey = 0;
+    // A panel left open stays with its button: its number is the one the
+    // marks show and the writes of its choices name.
+    m_selectedKey = m_selectedKeyButton ? KeyNumberOf(m_selectedKeyButton->GetName().GetData()) : 0;
     if (m_onlyOnePage && first) {
+        m_selectedKey = 0;
         first->SetSelectedTextColor(m_keyTextColour);
         first->SetHotTextColor(m_keyTextColour);
         first->SetPushedTextColor(m_keyTextColour);
@@ -173,6 +176,7 @@ void MousePage::RefreshPages()
     RefreshLightingPage();
     DisableSlotsBeyondModel(m_config, m_curProfile);
     LoadSensorPowerSettings();
+    ShowKeySelection();   // the marks as the panel is: open for its button, or none
 }
 
 std::wstring MousePage::FeatureIniPath() const

@@ -74,6 +74,9 @@ public:
     // A device load waits for the device's status.
     bool DeviceLoading() const { return !m_deviceLoads.empty(); }
     void LoadSensorPowerSettings();
+    // The sensor and power values of res\Set.ini, which the settings window
+    // changed: into the record and onto the page's controls.
+    void TakeSettingsFileValues();
     void ShowSensorOptions();
     void LoadLedModeRows();
     void RefreshLedModeList();
@@ -324,6 +327,8 @@ private:
     void ToggleDpiSlot(CControlUI* check);
     void OnLedColourCheck(CControlUI* check);
     void ToggleLedColor(CControlUI* check);
+    // The swatch of lighting colour k is enabled while the colour is lit.
+    void EnableLedSwatch(int k);
     void OnProfileSelect(CControlUI* combo);
     void OnLedModeSelect(CControlUI* combo);
     void OnDpiOptionSelected(CControlUI* option);
@@ -353,6 +358,11 @@ private:
     void OnSleepEditCommit(CControlUI* edit);
     int ClampToSleepRange(int value) const;
     void WriteSetNumber(const wchar_t* key, int value);
+    // Tells the main window of a sensor or power value the page changed.
+    void TellMain(UINT message, WPARAM value);
+    void ReadSensorPowerSettings(bool withPowerDown);
+    void ShowSensorPowerValues();
+    bool m_tellingMain = false;
     // Tells the user that a [Set] write failed, once until one succeeds.
     void NoteSetWrite(bool written);
 

@@ -99,10 +99,16 @@ void MousePage::ToggleLedColor(CControlUI* check)
     if (std::none_of(block.colours.begin(), block.colours.end(), [](const LedColorSlot& c) { return c.enabled != 0; })) {
         colour.enabled = 1;   // a lighting mode keeps one colour
         box->Selected(true, false);
-    } else if (CControlUI* button = FindCtl(Numbered(L"btn_MouseLed_ColVal", k))) {
-        button->SetEnabled(colour.enabled != 0);
+    } else {
+        EnableLedSwatch(k);
     }
     AskApply(kGroupLighting);
+}
+
+void MousePage::EnableLedSwatch(int k)
+{
+    if (CControlUI* button = FindCtl(Numbered(L"btn_MouseLed_ColVal", k)))
+        button->SetEnabled(CurrentLedBlock().colours[static_cast<size_t>(k)].enabled != 0);
 }
 
 void MousePage::OnProfileSelect(CControlUI* control)
@@ -192,6 +198,7 @@ void MousePage::OnPagesTabSelected(CControlUI*)
     panel->SetVisible(false);
     if (CControlUI* hid = FindCtl(L"ver_mousehid"))
         hid->SetVisible(true);
+    ShowKeySelection();   // no button is being edited any more
 }
 
 void MousePage::OnSingleColourSelected(CControlUI*)
@@ -203,10 +210,13 @@ void MousePage::OnSingleColourSelected(CControlUI*)
     block.colours[static_cast<size_t>(k)].enabled = 1;
     if (m_curLedMode == 0) {   // one colour at a time: the previous one goes off
         const int previous = std::clamp(m_config.singleColourSlot, 0, kLedColourCount - 1);
-        if (previous != k)
+        if (previous != k) {
             block.colours[static_cast<size_t>(previous)].enabled = 0;
+            EnableLedSwatch(previous);
+        }
         m_config.singleColourSlot = k;
     }
+    EnableLedSwatch(k);   // the lit colour's swatch opens the colour picker
     AskApply(kGroupLighting);
 }
 

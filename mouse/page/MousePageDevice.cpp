@@ -131,20 +131,37 @@ void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
 void MousePage::LoadSensorPowerSettings()
 {
     ShowSensorOptions();
+    ReadSensorPowerSettings(false);
+    ShowSensorPowerValues();
+}
+
+void MousePage::TakeSettingsFileValues()
+{
+    if (m_setIniPath.IsEmpty())
+        return;
+    ReadSensorPowerSettings(true);
+    BusyScope own(*this);   // the controls are set, not chosen
+    ShowSensorPowerValues();
+}
+
+void MousePage::ReadSensorPowerSettings(bool withPowerDown)
+{
     const IniReader set(m_setIniPath.GetData());
     SensorPowerSettings& power = m_config.power;
     power.SavePowerSelect = set.Number(L"Set", L"SavePowerSelect");
-    power.SleepTime = set.Number(L"Set", L"SleepTime");
-    if (auto* slider = Find<CSliderUI>(L"Slider_Sleep_Time")) {
-        power.SleepTime = std::min(power.SleepTime, slider->GetMaxValue());
-        power.SleepTime = std::max(power.SleepTime, slider->GetMinValue());
-    }
+    power.SleepTime = ClampToSleepRange(set.Number(L"Set", L"SleepTime"));
+    if (withPowerDown)
+        power.PDTime = set.Number(L"Set", L"PDTime");
     power.LODHeight = set.Number(L"Set", L"LODHeight");
     power.StraightLineCorrectEn = set.Number(L"Set", L"StraightLineCorrectEn");
     power.RippleCtrlEn = set.Number(L"Set", L"RippleCtrlEn");
     power.SmoothLineEn = set.Number(L"Set", L"SmoothLineEn");
     power.MoveWakeEn = set.Number(L"Set", L"MoveWakeEn");
+}
 
+void MousePage::ShowSensorPowerValues()
+{
+    const SensorPowerSettings& power = m_config.power;
     auto select = [this](const wchar_t* name, int value) {
         if (auto* option = Find<COptionUI>(name))
             option->Selected(value != 0, false);

@@ -2,7 +2,6 @@
 // page with their assignment panel.
 #include "mouse/page/MousePage.h"
 
-#include "base/IniFile.h"
 #include "base/WindowMessages.h"
 #include "device/DeviceCommands.h"
 #include "mouse/page/PopTipWnd.h"
@@ -45,17 +44,13 @@ bool MousePage::OnSettingMessage(UINT message, WPARAM, LPARAM, bool deviceOnline
                                  [message](const SettingMessage& s) { return s.message == message; });
     if (it == std::end(kSettingMessages))
         return false;
-    // The sender wrote res\Set.ini before telling; the record follows it.
-    const IniFile set(m_setIniPath.GetData());
-    SensorPowerSettings& power = m_config.power;
-    const struct { int* value; const wchar_t* key; } keys[] = {
-        {&power.SavePowerSelect, L"SavePowerSelect"}, {&power.SleepTime, L"SleepTime"},
-        {&power.PDTime, L"PDTime"}, {&power.StraightLineCorrectEn, L"StraightLineCorrectEn"},
-        {&power.RippleCtrlEn, L"RippleCtrlEn"}, {&power.SmoothLineEn, L"SmoothLineEn"},
-        {&power.LODHeight, L"LODHeight"}, {&power.MoveWakeEn, L"MoveWakeEn"}};
-    if (!m_setIniPath.IsEmpty())
-        for (const auto& k : keys)
-            *k.value = set.Number(L"Set", k.key);
+    // The settings window wrote res\Set.ini before telling: the record and
+    // the page's controls follow the file, whatever is asked of the device.
+    // The page's own word needs nothing of the file: its record holds the value.
+    if (!m_tellingMain)
+        TakeSettingsFileValues();
+    if (!MayAskApply())
+        return true;   // the page's own update, or a profile change on its way
     if (it->dirty)
         this->*(it->dirty) = 1;
     OnApplySettings(ApplySettingsWParam(it->group), m_curProfile, deviceOnline);
@@ -113,13 +108,7 @@ void MousePage::OnKeyButtonClick(CControlUI* button)
         panel->SetVisible(true);
     if (CControlUI* hid = FindCtl(L"ver_mousehid"))
         hid->SetVisible(false);
-    const std::wstring name = button ? button->GetName().GetData() : L"";
-    int n = 0;
-    if (const size_t at = name.find(kMarkPrefix); at != std::wstring::npos)
-        n = LeadingInt(name.substr(at + wcslen(kMarkPrefix)));
-    else if (const size_t at2 = name.find(kButtonNamePrefix); at2 != std::wstring::npos)
-        n = LeadingInt(name.substr(at2 + wcslen(kButtonNamePrefix)));
-    m_selectedKey = std::clamp(n, 0, kMouseButtonCount - 1);
+    m_selectedKey = KeyNumberOf(button ? button->GetName().GetData() : L"");
     m_selectedKeyButton = FindCtl(MouseConfig::ButtonName(m_selectedKey));
     if (auto* mark = Find<COptionUI>((kMarkPrefix + std::to_wstring(m_selectedKey)).c_str());
         mark && mark->IsVisible() && m_selectedKey < static_cast<int>(m_keyMarkImages.size())) {

@@ -41,8 +41,7 @@ bool MousePage::WriteSettingOption(CControlUI* option)
         if (!match)
             continue;
         (this->*entry.store)(option);
-        if (m_hwnd)
-            SendMessageW(m_hwnd, entry.message, 0, 0);
+        TellMain(entry.message, 0);
         return true;
     }
     return false;
@@ -116,8 +115,8 @@ void MousePage::OnSleepSlider(CControlUI* control)
         if (CControlUI* c = FindCtl(name))
             c->SetText(std::to_wstring(value).c_str());
     WriteSetNumber(L"SleepTime", value);
-    if (m_valueReleased && MayAskApply() && m_hwnd)
-        SendMessageW(m_hwnd, WM_SleepTimeChanged, static_cast<WPARAM>(value), 0);
+    if (m_valueReleased && MayAskApply())
+        TellMain(WM_SleepTimeChanged, static_cast<WPARAM>(value));
 }
 
 void MousePage::OnSleepEditCommit(CControlUI* edit)
@@ -130,6 +129,14 @@ void MousePage::OnSleepEditCommit(CControlUI* edit)
     if (auto* slider = Find<CSliderUI>(L"Slider_Sleep_Time"))
         slider->SetValue(value);
     WriteSetNumber(L"SleepTime", value);
-    if (m_hwnd)
-        SendMessageW(m_hwnd, WM_SleepTimeChanged, static_cast<WPARAM>(value), 0);
+    TellMain(WM_SleepTimeChanged, static_cast<WPARAM>(value));
+}
+
+void MousePage::TellMain(UINT message, WPARAM value)
+{
+    if (!m_hwnd)
+        return;
+    m_tellingMain = true;
+    SendMessageW(m_hwnd, message, value, 0);
+    m_tellingMain = false;
 }

@@ -248,3 +248,14 @@ uint16_t MakeProfileSyncId()
     TraceF("random:%d\n", id);
     return id;
 }
+
+int KeyNumberOf(const std::wstring& controlName)
+{
+    int n = 0;
+    for (const wchar_t* prefix : {L"btn_MouseKey_Mark", kButtonNamePrefix})
+        if (const size_t at = controlName.find(prefix); at != std::wstring::npos) {
+            n = LeadingInt(controlName.substr(at + wcslen(prefix)));
+            break;
+        }
+    return std::clamp(n, 0, kMouseButtonCount - 1);
+}

@@ -40,6 +40,10 @@ int PopupTabForCode(int code);
 // Mouse and short-cut lists (tabs 0 and 1) read the digits up to "_", the
 // other lists the two characters after "ItemValue"; -1 when there are none.
 int CodeOfItemName(const std::wstring& itemName, int tab);
+// The number of the key button a control stands for: "btn_MouseKey_Click<n>"
+// or its mark "btn_MouseKey_Mark<n>"; 0 for any other name, at most the last
+// button.
+int KeyNumberOf(const std::wstring& controlName);
 // What a button bound to `binding` shows: for a built-in function the text of
 // the id "Fn<code>" of the language's texts when it has one, else the
 // binding's own text (also for macros and keys).

@@ -277,6 +277,7 @@ private:
     void OnMouseTabClick();
     void TakeActiveWriteHandle();
     void RecreateDpiNotice();
+    void ShowBridgeLimits();
     void SetControlVisible(const wchar_t* name, bool visible);
     // --- Window-system messages (nav: MainWndSystem.cpp) ---
     LRESULT OnMoveMsg(WPARAM wParam, LPARAM lParam, bool& handled);
@@ -296,6 +297,7 @@ private:
     LRESULT OnRButtonUpMsg(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnMouseWheelMsg(WPARAM wParam, LPARAM lParam, bool& handled);
     void OnAssignmentPanelPress(CControlUI* control, POINT point);
+    bool PressUnderProgress(CControlUI* control, WPARAM wParam, LPARAM lParam);
     bool ControlSelected(const wchar_t* name);
     bool PointInControl(const wchar_t* name, POINT point);
     // --- Bridge replies (nav: MainWndBridgeReplies.cpp) ---

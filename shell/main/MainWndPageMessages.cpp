@@ -48,9 +48,8 @@ LRESULT CQENMainWnd::OnApplySettings(WPARAM wParam, LPARAM lParam, bool& handled
 
 LRESULT CQENMainWnd::OnSettingChanged(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
-    // The page's own control updates and a profile change on its way ask for nothing.
-    if (m_mousePage.SelfUpdating() || m_mousePage.m_profileChangePending)
-        return 0;
+    // The page takes the value; its own control updates and a profile change
+    // on its way ask for nothing.
     handled = m_mousePage.OnSettingMessage(message, wParam, lParam, m_deviceOnline != 0);
     return 0;
 }

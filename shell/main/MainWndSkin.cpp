@@ -3,6 +3,7 @@
 #include "shell/main/MainWnd.h"
 
 #include "base/IniFile.h"
+#include "device/BridgeState.h"
 #include "shell/LayoutPaintManager.h"
 #include "shell/NavigationRules.h"
 #include "shell/Startup.h"
@@ -111,21 +112,33 @@ void CQENMainWnd::OnChangeSkinClick()
         builder.ReParseFile(layout, &m_pm);
     }
     CPaintManagerUI::ReloadSkin();
-    // After the layouts: their defaults would hide the connection image, the
-    // battery and the masks.
     ShowConnectionImage();
-    shown.Restore();
 
     RecreateDpiNotice();
     m_homeLayout.m_resFolder = g_ResPath;
     PaintManagerLayoutWindow home(m_pm);
     std::vector<std::wstring> names;
     m_homeLayout.LoadHomeLayout(names, home);
+    // After the layouts, the home layout too: their defaults would hide the
+    // battery and the masks and show the tabs the link hides.
+    shown.Restore();
     PagesSetSkinRoot(g_ResPath);
     m_skinChanged = 1;
     SelectDevice(kWiredRecord, L"ClickDevice");
     PagesReloadSkin(g_ResPath);
+    ShowBridgeLimits();
     m_language.ApplyFontName();
+}
+
+// What the bridge does not carry is not offered while it is the link: the
+// report rate and the macros on buttons (the layouts offer them again).
+void CQENMainWnd::ShowBridgeLimits()
+{
+    if (g_BridgeConnected == 0)
+        return;
+    ShowReportRateOptions(false);
+    MouseSetMacroValuesEnabled(false);
+    SetControlVisible(L"ItemValue10_ReportRate", false);
 }
 
 void CQENMainWnd::RecreateDpiNotice()

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kKeyMarkCount = 13;  // "btn_MouseKey_Mark0".."12" and their buttons
 constexpr int kTabAnimation = 1;   // the page change of "tab_main"
+constexpr size_t kMaxCovering = 8;  // controls a run's progress lays over a point
 
 void CentreOn(HWND window, HWND on)
 {
@@ -147,7 +148,7 @@ LRESULT CQENMainWnd::OnMouseMoveMsg(WPARAM, LPARAM lParam, bool&)
     return 0;
 }
 
-LRESULT CQENMainWnd::OnLButtonDownMsg(WPARAM, LPARAM lParam, bool& handled)
+LRESULT CQENMainWnd::OnLButtonDownMsg(WPARAM wParam, LPARAM lParam, bool& handled)
 {
     const POINT point = MessagePoint(lParam);
     CControlUI* control = m_pm.FindControl(point);
@@ -157,11 +158,37 @@ LRESULT CQENMainWnd::OnLButtonDownMsg(WPARAM, LPARAM lParam, bool& handled)
         handled = SwallowsClickWhileRecording(true, control->GetName().GetData());
         return 0;
     }
-    if (ControlSelected(L"btn_Mac") && MacroOnMainLeftButtonDown(control, point))
+    if (ControlSelected(L"btn_Mac") && MacroOnMainLeftButtonDown(control, point)) {
+        // The field being edited gives up its value first: it is part of the change.
+        m_pm.SetFocus(nullptr);
         ::SendMessageW(m_hWnd, WM_MacroToDevice, 0, 0);
+        handled = PressUnderProgress(control, wParam, lParam);
+    }
     if (Visible(m_pm.FindControl(L"ver_mousekeysel")))
         OnAssignmentPanelPress(control, point);
     return 0;
+}
+
+// The run just started covers the window with its progress; the press was made
+// before and goes on to the control it was made on. True when it was given.
+bool CQENMainWnd::PressUnderProgress(CControlUI* control, WPARAM wParam, LPARAM lParam)
+{
+    POINT point = MessagePoint(lParam);
+    std::vector<CControlUI*> covering;
+    for (CControlUI* top = m_pm.FindControl(point); top && top != control && covering.size() < kMaxCovering;
+         top = m_pm.FindControl(point)) {
+        top->SetMouseEnabled(false);
+        covering.push_back(top);
+    }
+    if (covering.empty())
+        return false;   // nothing lies over it: the press takes its usual way
+    LRESULT result = 0;
+    auto alive = m_pm.GetAliveToken();
+    m_pm.MessageHandler(WM_LBUTTONDOWN, wParam, lParam, result);
+    if (*alive)
+        for (CControlUI* c : covering)
+            c->SetMouseEnabled(true);
+    return true;
 }
 
 void CQENMainWnd::OnAssignmentPanelPress(CControlUI* control, POINT point)

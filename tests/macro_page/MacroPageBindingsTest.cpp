@@ -100,15 +100,19 @@ TEST_F(MacroPageTest, ALoopModeChangeOfABoundMacroIsSentAtOnceWithoutAMarker)
 
 TEST_F(MacroPageTest, APressOutsideTheEditingAreaSendsAPendingChange)
 {
-    UseGroups({Group(L"G", {Macro(L"m", {{kKeyA, 1}})})});
-    SelectMacro(0, 0);
+    UseGroups({Group(L"G", {Bound(Macro(L"m", {{kKeyA, 1}}), L"Mouse", L"Left"), Macro(L"free")})});
     CControlUI* count = page.m_pm->FindControl(L"Edit_Macro_Time");
     CControlUI* caption = page.m_pm->FindControl(L"lab_Macro_Groups");
     CControlUI* list = page.m_pm->FindControl(L"list_Macro_KeyDisplay");
 
-    // Nothing pending: nothing to send.
+    // The repeat count of a macro on no button needs no device write.
+    SelectMacro(0, 1);
+    EXPECT_FALSE(page.OnMainLeftButtonDown(count, CentreOf(count)));
+    EXPECT_EQ(page.m_bindingsDirty, 0);
     EXPECT_FALSE(page.OnMainLeftButtonDown(caption, CentreOf(caption)));
-    // A press on the repeat count marks the page, even for an unbound macro.
+
+    // A press on the repeat count of a bound macro marks the page.
+    SelectMacro(0, 0);
     EXPECT_FALSE(page.OnMainLeftButtonDown(count, CentreOf(count)));
     EXPECT_EQ(page.m_bindingsDirty, 1);
     // Inside the step list or the tree, and on the page's own buttons: not yet.

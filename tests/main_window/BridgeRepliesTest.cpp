@@ -22,17 +22,7 @@ std::vector<uint8_t> Answer(std::initializer_list<uint8_t> data)
 
 class BridgeRepliesTest : public MainWindowTest {
 protected:
-    void OpenWithBridge()
-    {
-        SetTrustedBridgeProcess(GetCurrentProcessId());  // as when the window started the bridge
-        Open(L"", [&](CQENMainWnd& w) { w.m_bridgeLink = bridge.LinkSettings(); });
-        ASSERT_TRUE(bridge.WaitForSubscriber());
-        bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
-        bridge.PublishConnected();
-        ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->m_deviceOnline == 1; }));
-        ASSERT_TRUE(wnd->m_mousePage.WaitForApplyIdle(10000));
-        Settle();
-    }
+    void OpenWithBridge() { MainWindowTest::OpenWithBridge(bridge); }
     void TearDown() override
     {
         SetTrustedBridgeProcess(0);

@@ -17,6 +17,7 @@
 
 #include "support/FakeShellEnv.h"
 #include "support/MainWindowHarness.h"
+#include "support/SimulatedBridge.h"
 #include "support/SimulatedMouse.h"
 
 #include "ui/UIResourceManager.h"
@@ -141,6 +142,20 @@ protected:
         Settle();
         driver = std::make_unique<UITestDriver>(wnd->m_pm);
         return *wnd;
+    }
+
+    // Creates the main window linked to `bridge` (as the window's own bridge
+    // process) and has the bridge report a connected mouse.
+    void OpenWithBridge(SimulatedBridge& bridge)
+    {
+        SetTrustedBridgeProcess(GetCurrentProcessId());  // as when the window started the bridge
+        Open(L"", [&](CQENMainWnd& w) { w.m_bridgeLink = bridge.LinkSettings(); });
+        ASSERT_TRUE(bridge.WaitForSubscriber());
+        bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
+        bridge.PublishConnected();
+        ASSERT_TRUE(UITestDriver::PumpUntil([this] { return wnd->m_deviceOnline == 1; }));
+        ASSERT_TRUE(wnd->m_mousePage.WaitForApplyIdle(10000));
+        Settle();
     }
 
     void Close()

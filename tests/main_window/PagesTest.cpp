@@ -307,6 +307,59 @@ TEST_F(PagesTest, MacroTabSendsAnEditedBoundMacroFromItsMarker)
     EXPECT_EQ(mouse.SyncId(p), Config().profileSyncIds[p]);
 }
 
+// A repeat count typed on the macro tab, then a click on the mouse tab: the
+// count of a macro on a button reaches the mouse and the same click opens the
+// mouse tab; a macro on no button asks nothing of the mouse.
+TEST_F(PagesTest, ARepeatCountThenTheMouseTabTakesOneClick)
+{
+    OpenWired();
+    MacroPage& macros = wnd->m_macroPage;
+    UserInput& user = harness.Input();
+    auto tabShown = [this](const wchar_t* tab) {
+        auto* option = dynamic_cast<COptionUI*>(Control(tab));
+        return option && option->IsSelected();
+    };
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        BindComboMacro();
+        const int p = Page().m_curProfile;
+        if (!bound) {
+            KeyBinding& binding = Config().keyMaps[static_cast<size_t>(p)].at(MouseConfig::ButtonName(kMacroButton));
+            binding.code = binding.defaultCode;
+            binding.grpGuid.clear();
+            binding.macGuid.clear();
+        }
+        ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"btn_Mac")));
+        ASSERT_TRUE(Idle());
+        CTreeNodeUI* node = macros.MacroNode(0, 0);
+        ASSERT_NE(node, nullptr);
+        macros.m_tree->SetItemExpand(true, node->GetParentNode());
+        Settle();
+        ASSERT_TRUE(user.Click(UserInput::At(node)));
+        ASSERT_EQ(macros.m_curMacro, 0);
+        ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"Edit_Macro_Time")));
+        ASSERT_TRUE(user.Type(L"7"));
+        const std::wstring typed = Text(L"Edit_Macro_Time");
+        const int count = _wtoi(typed.c_str());
+        ASSERT_GT(count, 1) << "typed " << std::string(typed.begin(), typed.end());
+
+        mouse.ClearLog();
+        ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"btn_Null")));
+        EXPECT_TRUE(tabShown(L"btn_Null")) << "one click opens the mouse tab";
+        EXPECT_TRUE(Visible(L"ver_mousepage"));
+        ASSERT_TRUE(Idle());
+        EXPECT_FALSE(Visible(L"tranWnd"));
+        EXPECT_EQ(macros.m_store.m_groups[0].macros[0].data.macRpt, count);
+        EXPECT_EQ(macros.m_bindingsDirty, 0);
+        if (bound) {
+            const std::vector<uint8_t> slot = mouse.MacroSlot(kMacroButton, p);
+            EXPECT_EQ(DecodeMacroStream(slot.data(), slot.size()).macRpt, count) << "the count is on the mouse";
+        } else {
+            EXPECT_TRUE(mouse.SetReports().empty()) << "nothing to write";
+        }
+    }
+}
+
 // A keyboard key recorded in the assignment panel: the hook's message, the
 // panel's answer and the apply request all pass the main window.
 TEST_F(PagesTest, ARecordedKeyReachesTheMouse)

@@ -111,6 +111,16 @@ TEST(PageDecisions, PopupTabAndItemCodes)
 // A button bound to a function shows the function's name in the language;
 // macros and keys keep their own texts, and a missing or empty translation
 // leaves the binding's text.
+TEST(PageDecisions, KeyNumberOfAButtonOrItsMark)
+{
+    const struct { const wchar_t* name; int key; } cases[] = {
+        {L"btn_MouseKey_Click3", 3}, {L"btn_MouseKey_Mark12", 12}, {L"btn_MouseKey_Click19", 19},
+        {L"btn_MouseKey_Click25", 19}, {L"btn_MouseKey_Click", 0}, {L"opt_MouseTab_Key", 0}, {L"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyNumberOf(c.name), c.key) << c.key;
+}
+
 TEST(PageDecisions, ShownBindingTextOfFunctionsIsTheLanguages)
 {
     const LanguageTextList german = {{L"Fn1", L"Linksklick"}, {L"fn11", L"DPI +"}, {L"Fn4", L""},
