@@ -100,7 +100,7 @@ LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
     return ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
 }
 
-LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
+LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM lParam, bool& bHandled) {
     bHandled = true;
     LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
     ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (style & ~WS_CAPTION) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
@@ -120,7 +120,9 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, init.cx, init.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         m_pm.UpdateLayout();
     }
-    m_pm.PrepareOffscreen();
+    // A window made hidden gets its double buffer when it is first shown: one
+    // that nobody ever sees holds no memory for it.
+    if (reinterpret_cast<const CREATESTRUCTW*>(lParam)->style & WS_VISIBLE) m_pm.PrepareOffscreen();
     OnCreated();
     return 0;
 }
@@ -161,6 +163,8 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT lRes = HandleCustomMessage(uMsg, wParam, lParam, bHandled);
     if (bHandled) return lRes;
     if (!*alive) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_WINDOWPOSCHANGED && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
+        m_pm.PrepareOffscreen();  // nothing once the window has painted
     switch (uMsg) {
     case WM_CREATE: lRes = OnCreate(uMsg, wParam, lParam, bHandled); break;
     case WM_NCACTIVATE:

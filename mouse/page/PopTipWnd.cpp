@@ -11,10 +11,11 @@ LRESULT CPopTipWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
 CPopTipWnd* CPopTipWnd::CreateHidden(HWND parent)
 {
     auto* tip = new CPopTipWnd;
-    if (!tip->Create(parent, L"", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572, nullptr)) {
+    // Made hidden rather than shown and hidden at once: a window that was
+    // never on screen has no surface, and nothing shows this one.
+    if (!tip->Create(parent, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 800, 572, nullptr)) {
         delete tip;
         return nullptr;
     }
-    tip->ShowWindow(false);
     return tip;
 }

@@ -310,21 +310,25 @@ TEST_F(WindowTest, HoverShowsTheControlsTooltip) {
     EXPECT_STREQ(text, L"Go on");
 }
 
-// The double buffer is made ahead for the size the window has when it is
-// created; a window that changed size before its first paint gets one of its
-// new size, and is painted to its corners.
+// The double buffer is made ahead, for a window made visible when it is
+// created and for one made hidden when it is first shown; a window whose size
+// changed after that gets one of its new size. Either way the first paint
+// reaches the window's corners.
 TEST(WindowPaint, AWindowResizedBeforeItsFirstPaintIsPaintedWhole) {
-    auto* wnd = new TestWnd(kLayout);
-    ASSERT_NE(wnd->Create(nullptr, L"ui resize test", WS_POPUP, 0, 50, 50, 300, 200), nullptr);
-    SetWindowPos(wnd->GetHWND(), nullptr, 50, 50, 420, 310, SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    ASSERT_TRUE(UITestDriver::PumpUntil(
-        [&] { return wnd->windowInits > 0 && !GetUpdateRect(wnd->GetHWND(), nullptr, FALSE); }));
-    HDC dc = GetDC(wnd->GetHWND());  // what the first paint left
-    EXPECT_EQ(GetPixel(dc, 410, 300), RGB(0x20, 0x20, 0x20));
-    EXPECT_EQ(GetPixel(dc, 10, 300), RGB(0x20, 0x20, 0x20));
-    ReleaseDC(wnd->GetHWND(), dc);
-    DestroyWindow(wnd->GetHWND());
-    delete wnd;
+    for (const DWORD shown : {DWORD{WS_VISIBLE}, DWORD{0}}) {
+        SCOPED_TRACE(shown ? "made visible" : "made hidden");
+        auto* wnd = new TestWnd(kLayout);
+        ASSERT_NE(wnd->Create(nullptr, L"ui resize test", WS_POPUP | shown, 0, 50, 50, 300, 200), nullptr);
+        SetWindowPos(wnd->GetHWND(), nullptr, 50, 50, 420, 310, SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        ASSERT_TRUE(UITestDriver::PumpUntil(
+            [&] { return wnd->windowInits > 0 && !GetUpdateRect(wnd->GetHWND(), nullptr, FALSE); }));
+        HDC dc = GetDC(wnd->GetHWND());  // what the first paint left
+        EXPECT_EQ(GetPixel(dc, 410, 300), RGB(0x20, 0x20, 0x20));
+        EXPECT_EQ(GetPixel(dc, 10, 300), RGB(0x20, 0x20, 0x20));
+        ReleaseDC(wnd->GetHWND(), dc);
+        DestroyWindow(wnd->GetHWND());
+        delete wnd;
+    }
 }
 
 // A floating control moves none of its siblings: showing or hiding it draws
