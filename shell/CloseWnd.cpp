@@ -76,6 +76,12 @@ void CCloseWnd::Cancel()
     Close(0);
 }
 
+bool CCloseWnd::OnEscapeKey()
+{
+    Cancel();
+    return true;
+}
+
 void CCloseWnd::OnClick(TNotifyUI& msg)
 {
     static const NamedHandler<CCloseWnd> kClicks[] = {

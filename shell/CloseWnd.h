@@ -23,6 +23,8 @@ public:
     void OnCreated() override;
     void OnClick(TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // Escape cancels, as the cancel button does.
+    bool OnEscapeKey() override;
 
     // The owner keeps a pointer to the dialog, which deletes itself when its
     // window is gone: the dialog clears that pointer then.

@@ -97,6 +97,20 @@ void CMsgWnd::SetButtonTexts(LPCTSTR confirmText, LPCTSTR cancelText)
         SetControlText(L"cancel_btn", cancelText);
 }
 
+void CMsgWnd::Dismiss()
+{
+    if (m_layout == 2)
+        ::SendMessageW(::GetParent(m_hWnd), WM_MsgWndClosed, 0, 0);  // the owner closes it
+    else
+        Close(0);
+}
+
+bool CMsgWnd::OnEscapeKey()
+{
+    Dismiss();
+    return true;
+}
+
 void CMsgWnd::OnClick(TNotifyUI& msg)
 {
     if (!msg.pSender)
@@ -104,10 +118,7 @@ void CMsgWnd::OnClick(TNotifyUI& msg)
     CDuiString name = msg.pSender->GetName();
     name.MakeLower();
     if (m_closeBtn && msg.pSender == m_closeBtn) {
-        if (m_layout == 2)
-            ::SendMessageW(::GetParent(m_hWnd), WM_MsgWndClosed, 0, 0);  // the owner closes it
-        else
-            Close(0);
+        Dismiss();
     } else if (name == L"confirm_btn") {
         // A confirmed no-device or bridge notice ends the program through its
         // exit steps, once.

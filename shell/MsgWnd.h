@@ -22,6 +22,8 @@ public:
     void OnClick(TNotifyUI& msg) override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // Escape does what the box's close button does.
+    bool OnEscapeKey() override;
 
     void SetTitle(LPCTSTR text);
     void SetMessage(LPCTSTR text);
@@ -37,6 +39,8 @@ protected:
 
 private:
     void SetControlText(LPCTSTR name, LPCTSTR text);
+    // The close button's way out: layout 2 asks its owner to close it.
+    void Dismiss();
 
     CControlUI* m_closeBtn = nullptr;
     CMsgWnd** m_ownerSlot = nullptr;

@@ -111,6 +111,12 @@ void SoftVersion::CloseWindow()
     Close(0);
 }
 
+bool SoftVersion::OnEscapeKey()
+{
+    CloseWindow();
+    return true;
+}
+
 void SoftVersion::CheckOnline()
 {
     Tell(InternetLooksConnected() ? L"有网" : L"无网");

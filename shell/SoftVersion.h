@@ -35,6 +35,8 @@ public:
     void OnCreated() override;
     CDuiString LayoutFile() override { return L"SoftVersion.xml"; }
     void OnClick(TNotifyUI& msg) override;
+    // Escape closes the window, as its close button does.
+    bool OnEscapeKey() override;
 
     void ReadLocalVersion(const std::wstring& path);
     void ReadServerVersion(const std::wstring& path);

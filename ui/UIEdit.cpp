@@ -11,6 +11,14 @@ using namespace ui_parse;
 
 static const wchar_t kHostProp[] = L"DuiNativeHost";
 
+// Ctrl+A selects the whole text, as in the system's edit boxes; the character
+// the key makes is the control code 1.
+constexpr WPARAM kCtrlA = 1;
+
+static bool IsSelectAllKey(WPARAM key) {
+    return key == 'A' && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0;
+}
+
 CEditUI::CEditUI() {
     m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
     m_rcTextPadding = {4, 3, 4, 3};
@@ -180,9 +188,13 @@ LRESULT CALLBACK CEditUI::NativeProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
             self->OnUserReturn();
             return 0;
         }
+        if (IsSelectAllKey(wParam)) {
+            ::SendMessageW(hWnd, EM_SETSEL, 0, -1);
+            return 0;
+        }
         break;
     case WM_CHAR:
-        if (wParam == VK_RETURN) return 0;  // no beep
+        if (wParam == VK_RETURN || wParam == kCtrlA) return 0;  // no beep, no character
         break;
     case WM_KILLFOCUS: {
         // Focus left for another window: the control loses the focus too.

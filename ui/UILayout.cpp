@@ -217,10 +217,7 @@ bool CTabLayoutUI::SelectItem(int iIndex, bool bTriggerEvent) {
     for (int i = 0; i < GetCount(); ++i) GetItemAt(i)->SetVisible(i == iIndex);
     NeedParentUpdate();
     NeedUpdate();
-    if (m_pManager) {
-        m_pManager->SetNextTabControl();
-        if (bTriggerEvent) m_pManager->SendNotify(this, L"tabselect", m_iCurSel, old);
-    }
+    if (m_pManager && bTriggerEvent) m_pManager->SendNotify(this, L"tabselect", m_iCurSel, old);
     return true;
 }
 

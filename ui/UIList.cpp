@@ -51,6 +51,12 @@ bool HandleItemEvent(CControlUI* self, IListItemUI* item, IListOwnerUI* owner, U
     }
 }
 
+void SetHotState(CControlUI* self, UINT& state, bool hot) {
+    if (((state & UISTATE_HOT) != 0) == hot) return;
+    state = hot ? (state | UISTATE_HOT) : (state & ~UISTATE_HOT);
+    self->Invalidate();
+}
+
 void PaintItemBk(CControlUI* self, HDC hDC, const RECT& rcPaint, IListOwnerUI* owner, bool selected, UINT state) {
     if (!owner) return;
     TListInfoUI* info = owner->GetListInfo();
@@ -197,6 +203,8 @@ bool CListElementUI::Select(bool bSelect, bool) {
     return true;
 }
 
+void CListElementUI::SetHot(bool bHot) { SetHotState(this, m_uButtonState, bHot); }
+
 void CListElementUI::SetVisible(bool bVisible) {
     CControlUI::SetVisible(bVisible);
     if (!IsVisible() && m_bSelected && m_pOwner) m_pOwner->SelectItem(-1);
@@ -279,6 +287,8 @@ bool CListContainerElementUI::Select(bool bSelect, bool) {
     Invalidate();
     return true;
 }
+
+void CListContainerElementUI::SetHot(bool bHot) { SetHotState(this, m_uButtonState, bHot); }
 
 void CListContainerElementUI::SetVisible(bool bVisible) {
     CContainerUI::SetVisible(bVisible);

@@ -46,6 +46,10 @@ public:
     virtual bool Select(bool bSelect = true, bool bTriggerEvent = true) = 0;
     virtual bool IsExpanded() const = 0;
     virtual bool Expand(bool bExpand = true) = 0;
+    /// The highlight of the item under the pointer, also set by an open
+    /// drop-down list for the item the keys move to.
+    virtual bool IsHot() const = 0;
+    virtual void SetHot(bool bHot) = 0;
 };
 
 /// Selection bookkeeping shared by the item owners (list, combo): indices
@@ -131,6 +135,8 @@ public:
     bool Select(bool bSelect = true, bool bTriggerEvent = true) override;
     bool IsExpanded() const override { return false; }
     bool Expand(bool) override { return false; }
+    bool IsHot() const override { return (m_uButtonState & UISTATE_HOT) != 0; }
+    void SetHot(bool bHot) override;
     void SetVisible(bool bVisible = true) override;
     void SetEnabled(bool bEnable = true) override;
     /// Selects the item in its owner and raises "itemclick".
@@ -170,6 +176,8 @@ public:
     bool Select(bool bSelect = true, bool bTriggerEvent = true) override;
     bool IsExpanded() const override { return false; }
     bool Expand(bool) override { return false; }
+    bool IsHot() const override { return (m_uButtonState & UISTATE_HOT) != 0; }
+    void SetHot(bool bHot) override;
     void SetVisible(bool bVisible = true) override;
     bool Activate() override;
 

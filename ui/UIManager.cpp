@@ -422,8 +422,6 @@ void CPaintManagerUI::SetFocusNeeded(CControlUI* pControl) {
     m_bFocusNeeded = pControl != nullptr;
 }
 
-bool CPaintManagerUI::SetNextTabControl(bool) { return true; }
-
 // ------------------------------------------------------------------- timers
 
 void CALLBACK CPaintManagerUI::TimerProc(HWND, UINT, UINT_PTR idEvent, DWORD) {
@@ -560,9 +558,9 @@ void CPaintManagerUI::SendWindowInit() {
     SendNotify(m_pRoot, L"windowinit");
 }
 
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p) {
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* p, bool bFirst) {
     if (!p || std::find(m_preFilters.begin(), m_preFilters.end(), p) != m_preFilters.end()) return false;
-    m_preFilters.push_back(p);
+    m_preFilters.insert(bFirst ? m_preFilters.begin() : m_preFilters.end(), p);
     return true;
 }
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* p) {

@@ -151,7 +151,14 @@ public:
     /// new control synchronously. Works on hidden controls too.
     void SetFocus(CControlUI* pControl, bool bFocusWnd = true);
     void SetFocusNeeded(CControlUI* pControl);
+    /// Moves the focus to the next (or the previous) visible, enabled edit
+    /// field of the window, round from the last to the first; the field's
+    /// text is selected, as the system's edit boxes do when tabbed into.
+    /// False when the window has no such field.
     bool SetNextTabControl(bool bForward = true);
+    /// With tab navigation on, Tab and Shift+Tab move between the window's
+    /// edit fields (a dialog's); off, the window gets the key itself.
+    void EnableTabNavigation(bool bEnable) { m_bTabNavigation = bEnable; }
 
     /// Control timers never reach the window's own WM_TIMER handling.
     bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
@@ -186,7 +193,11 @@ public:
         m_forwardTypes = std::move(types);
     }
 
-    bool AddPreMessageFilter(IMessageFilterUI* pFilter);
+    /// Pre-filters see the messages of the window (and of its child
+    /// windows) in the message loop, before they are dispatched; `bFirst`
+    /// puts one ahead of the others (a drop-down list takes the keys of
+    /// its owner while it is open).
+    bool AddPreMessageFilter(IMessageFilterUI* pFilter, bool bFirst = false);
     bool RemovePreMessageFilter(IMessageFilterUI* pFilter);
     bool AddMessageFilter(IMessageFilterUI* pFilter);
     bool RemoveMessageFilter(IMessageFilterUI* pFilter);
@@ -257,6 +268,7 @@ private:
     CControlUI* m_pEventRClick = nullptr;
     bool m_bUpdateNeeded = false;
     bool m_bFocusNeeded = false;
+    bool m_bTabNavigation = false;
     bool m_bMouseTracking = false;
     bool m_bTrackingAtRest = false;  // the pointer rests: its leave is watched slowly
     // How often the leave of a resting pointer is looked for where the system

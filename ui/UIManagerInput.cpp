@@ -2,7 +2,9 @@
 // turning mouse and keyboard messages into control events.
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/BackgroundWork.h"
 #include "ui/UIControl.h"
@@ -110,7 +112,36 @@ bool RunFilters(std::vector<IMessageFilterUI*> filters, UINT uMsg, WPARAM wParam
 }  // namespace
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
-    return RunFilters(m_preFilters, uMsg, wParam, lParam, lRes);
+    if (RunFilters(m_preFilters, uMsg, wParam, lParam, lRes)) return true;
+    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && m_bTabNavigation && ::GetKeyState(VK_CONTROL) >= 0 &&
+        ::GetKeyState(VK_MENU) >= 0) {
+        SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
+        lRes = 0;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+CControlUI* CALLBACK CollectEditField(CControlUI* c, LPVOID fields) {
+    if (c->GetInterface(L"Edit")) static_cast<std::vector<CControlUI*>*>(fields)->push_back(c);
+    return nullptr;
+}
+}  // namespace
+
+bool CPaintManagerUI::SetNextTabControl(bool bForward) {
+    if (!m_pRoot) return false;
+    std::vector<CControlUI*> fields;
+    m_pRoot->FindControl(CollectEditField, &fields, UIFIND_VISIBLE | UIFIND_ENABLED);
+    if (fields.empty()) return false;
+    const int count = static_cast<int>(fields.size());
+    auto at = std::find(fields.begin(), fields.end(), m_pFocus);
+    int next = bForward ? 0 : count - 1;
+    if (at != fields.end()) next = (static_cast<int>(at - fields.begin()) + (bForward ? 1 : count - 1)) % count;
+    auto* edit = static_cast<CEditUI*>(fields[next]->GetInterface(L"Edit"));
+    edit->SetSelAll();  // at once when it has the focus already (the only field), else as it opens
+    if (edit != m_pFocus) SetFocus(edit);
+    return true;
 }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {

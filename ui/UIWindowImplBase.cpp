@@ -41,8 +41,8 @@ void WindowImplBase::Notify(TNotifyUI& msg) {
 }
 
 LRESULT WindowImplBase::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled) {
-    // Escape closes nothing by itself; windows decide in HandleCustomMessage.
-    bHandled = false;
+    // Escape closes nothing by itself; each window decides in OnEscapeKey.
+    bHandled = uMsg == WM_KEYDOWN && wParam == VK_ESCAPE && OnEscapeKey();
     return 0;
 }
 

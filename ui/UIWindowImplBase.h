@@ -47,6 +47,11 @@ public:
     virtual LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
     virtual LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
     virtual LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) { return nullptr; }
+    /// Escape pressed in the window or one of its edit fields, before any
+    /// control sees it (an open drop-down list takes it first): true when
+    /// the window took it, as a dialog cancelling itself does. By default
+    /// the key goes on to the window and its focused control.
+    virtual bool OnEscapeKey() { return false; }
 
     /// "click" goes to OnClick; other types to the handlers of CNotifyPump.
     void Notify(TNotifyUI& msg) override;

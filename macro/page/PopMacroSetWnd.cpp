@@ -29,7 +29,6 @@ constexpr LPCTSTR kStatus = L"btn_Motify_Status";
 constexpr LPCTSTR kDelayField = L"edit_Motify_Delay";
 constexpr LPCTSTR kApply = L"btn_Motify_Apply";
 constexpr LPCTSTR kCancel = L"btn_Motify_Cancel";
-constexpr LPCTSTR kFocusParking = L"btn_Motify_Temp";
 
 constexpr WPARAM kVirtualReturn = VK_RETURN;
 constexpr WPARAM kVirtualSpace = VK_SPACE;
@@ -57,7 +56,16 @@ CPopMacroSetWnd::~CPopMacroSetWnd() = default;
 
 void CPopMacroSetWnd::OnCreated()
 {
+    m_pm.EnableTabNavigation(true);
     BecomeTextProvider();
+}
+
+bool CPopMacroSetWnd::OnEscapeKey()
+{
+    if (m_capturing)
+        return false;
+    Cancel();
+    return true;
 }
 
 CControlUI* CPopMacroSetWnd::CreateControl(LPCTSTR pstrClass)
@@ -337,9 +345,9 @@ void CPopMacroSetWnd::Notify(TNotifyUI& msg)
         }
     } else if (msg.sType == L"textchanged") {
         NormaliseNumberFields();
-    } else if (msg.sType == L"return" && sender == kDelayField && msg.pSender->IsFocused()) {
-        if (CControlUI* parking = m_pm.FindControl(kFocusParking))
-            m_pm.SetFocus(parking);
+    } else if (msg.sType == L"return" && msg.pSender && msg.pSender->IsFocused() && !m_capturing) {
+        // Enter in a field applies, as it does anywhere else in the editor.
+        Apply();
     }
 }
 

@@ -28,6 +28,8 @@ public:
     CDuiString LayoutFile() override { return L"popmacroset.xml"; }
     void OnCreated() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // Escape cancels, unless a key is being captured (then it is the key).
+    bool OnEscapeKey() override;
     void Notify(TNotifyUI& msg) override;
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;

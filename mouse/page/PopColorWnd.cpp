@@ -92,6 +92,13 @@ void CPopColorWnd::OnCreated()
             swatch->SetBkColor(m_customColours.back());
     }
     ShowColorValues(m_paletteColour & kRgbMask);
+    m_pm.EnableTabNavigation(true);
+}
+
+bool CPopColorWnd::OnEscapeKey()
+{
+    Close();
+    return true;
 }
 
 void CPopColorWnd::ShowColorValues(uint32_t c)

@@ -26,6 +26,8 @@ public:
     CDuiString LayoutFile() override { return L"popcolor.xml"; }
     void OnCreated() override;
     void Notify(TNotifyUI& msg) override;
+    // Escape cancels, as "popcancel" does.
+    bool OnEscapeKey() override;
 
     // The four edit fields show colour c (without alpha).
     void ShowColorValues(uint32_t c);

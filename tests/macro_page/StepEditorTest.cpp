@@ -8,6 +8,7 @@
 #include "base/KeyCodeTables.h"
 #include "macro/MacroStore.h"
 
+#include "support/UserInput.h"
 #include "ui/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -68,12 +69,12 @@ protected:
         SetKeyCaptureHooks({});
     }
 
-    CPopMacroSetWnd& Open(const StepView& step, int mode = kStepEdit)
+    // Never shown unless asked: the tests of other suites keep the activation.
+    CPopMacroSetWnd& Open(const StepView& step, int mode = kStepEdit, DWORD style = WS_POPUP)
     {
         editor = new CPopMacroSetWnd();
         editor->m_texts = texts;
-        // Never shown: the tests of other suites keep the activation.
-        EXPECT_TRUE(editor->CreateFor(owner.hwnd, step, &store, mode, WS_POPUP));
+        EXPECT_TRUE(editor->CreateFor(owner.hwnd, step, &store, mode, style));
         editorHwnd = editor->GetHWND();
         driver = std::make_unique<UITestDriver>(editor->m_pm);
         return *editor;
@@ -308,6 +309,90 @@ TEST_F(StepEditorTest, CancelSendsCancelAndNothingElse)
     ASSERT_TRUE(Closed());
     EXPECT_EQ(owner.cancelled, 1);
     EXPECT_TRUE(owner.applied.empty());
+}
+
+// The editor shown and driven with the keys, as its user does (these tests
+// run on a desktop of their own: the editor takes the activation).
+class StepEditorKeysTest : public StepEditorTest {
+protected:
+    void OpenShown(const StepView& step)
+    {
+        Open(step, kStepEdit, WS_POPUP | WS_VISIBLE);
+        SetForegroundWindow(editorHwnd);
+        SetFocus(editorHwnd);
+        UserInput::Settle();
+    }
+    POINT At(LPCTSTR name) { return UserInput::At(editor->m_pm, name); }
+    UserInput user;
+};
+
+TEST_F(StepEditorKeysTest, EnterAppliesFromTheWindowAndFromEveryField)
+{
+    struct Case {
+        const wchar_t* field;  // clicked and typed into before Enter; none: the window has the keys
+        const wchar_t* typed;
+        int delay, x, y;
+    } cases[] = {
+        {nullptr, L"", 10, 3, 9},
+        {L"edit_Motify_Delay", L"250", 250, 3, 9},
+        {L"edit_Motify_Xvalue", L"40", 10, 40, 9},
+        {L"edit_Motify_Yvalue", L"8", 10, 3, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field ? c.field : L"window");
+        owner.applied.clear();
+        OpenShown({246, FormatMoveText(4, 3, 9), 4, 10});
+        if (c.field) {
+            ASSERT_TRUE(user.Click(At(c.field)));
+            ASSERT_TRUE(user.Chord({VK_CONTROL, 'A'}));
+            ASSERT_TRUE(user.Type(c.typed));
+        }
+        ASSERT_TRUE(user.Key(VK_RETURN));
+        ASSERT_TRUE(Closed());
+        ASSERT_EQ(owner.applied.size(), 1u);
+        EXPECT_EQ(owner.applied[0].second.delay, c.delay);
+        EXPECT_EQ(owner.applied[0].second.text, FormatMoveText(4, c.x, c.y));
+    }
+    EXPECT_EQ(owner.cancelled, 0);
+}
+
+TEST_F(StepEditorKeysTest, EscapeCancelsUnlessAKeyIsCapturedOrAListIsOpen)
+{
+    OpenShown({4, L"A", 1, 10});
+    // An open list takes the Escape: the list closes, the editor stays.
+    ASSERT_TRUE(user.Click(At(L"btn_Modify_ListKeyType")));
+    ASSERT_TRUE(driver->Get<CComboUI>(L"btn_Modify_ListKeyType")->IsDropOpen());
+    ASSERT_TRUE(user.Key(VK_DOWN));
+    ASSERT_TRUE(user.Key(VK_ESCAPE));
+    EXPECT_FALSE(driver->Get<CComboUI>(L"btn_Modify_ListKeyType")->IsDropOpen());
+    EXPECT_EQ(Selected(L"btn_Modify_ListKeyType"), 1);  // still a keyboard key
+    // While capturing, Escape is the key captured (posted by the hook).
+    ASSERT_TRUE(user.Click(At(L"chk_Modify_KeyboardValue")));
+    ASSERT_TRUE(editor->IsCapturing());
+    PostAndPump(WM_KEYDOWN, VK_ESCAPE, 0x01);
+    ASSERT_TRUE(IsWindow(editorHwnd));
+    EXPECT_EQ(editor->Step().code, ScanCodeToHidUsage(0x01));
+    ASSERT_TRUE(user.Click(At(L"chk_Modify_KeyboardValue")));  // capture off
+    ASSERT_FALSE(editor->IsCapturing());
+    ASSERT_TRUE(user.Key(VK_ESCAPE));
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(owner.cancelled, 1);
+    EXPECT_TRUE(owner.applied.empty());
+}
+
+TEST_F(StepEditorKeysTest, TabAndShiftTabMoveBetweenTheFieldsWithTheirTextSelected)
+{
+    OpenShown({246, FormatMoveText(4, 3, 9), 4, 10});
+    ASSERT_TRUE(user.Click(At(L"edit_Motify_Xvalue")));
+    const wchar_t* order[] = {L"edit_Motify_Yvalue", L"edit_Motify_Delay", L"edit_Motify_Xvalue"};
+    for (const wchar_t* next : order) {
+        ASSERT_TRUE(user.Key(VK_TAB));
+        EXPECT_EQ(editor->m_pm.GetFocus(), driver->Find(next)) << next;
+    }
+    ASSERT_TRUE(user.Chord({VK_SHIFT, VK_TAB}));
+    EXPECT_EQ(editor->m_pm.GetFocus(), driver->Find(L"edit_Motify_Delay"));
+    ASSERT_TRUE(user.Type(L"75"));  // the whole text was selected
+    EXPECT_EQ(Text(L"edit_Motify_Delay"), L"75");
 }
 
 }  // namespace

@@ -146,19 +146,64 @@ bool UserInput::Wheel(POINT screen, int notches)
     return Move(screen) && Deliver(screen, WM_MOUSEWHEEL, Keys(), notches * WHEEL_DELTA);
 }
 
-bool UserInput::Key(UINT virtualKey)
+namespace {
+
+LPARAM ScanParam(UINT virtualKey)
+{
+    return static_cast<LPARAM>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+}
+
+// The thread's key state as the system keeps it for a key going down or up.
+void SetKeyDown(UINT virtualKey, bool down)
+{
+    BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    state[virtualKey & 0xFF] = down ? 0x80 : 0;
+    ::SetKeyboardState(state);
+}
+
+}  // namespace
+
+bool UserInput::KeyDown(UINT virtualKey)
 {
     HWND focus = ::GetFocus();
     if (!OwnWindow(focus))
         return false;
-    const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
-    ::PostMessageW(focus, WM_KEYDOWN, virtualKey, scan | 1);
-    Settle();
-    focus = ::GetFocus();  // the key may have moved the focus
-    if (OwnWindow(focus))
-        ::PostMessageW(focus, WM_KEYUP, virtualKey, scan | 1 | 0xC0000000);
+    SetKeyDown(virtualKey, true);
+    ::PostMessageW(focus, WM_KEYDOWN, virtualKey, ScanParam(virtualKey) | 1);
     Settle();
     return true;
+}
+
+bool UserInput::KeyUp(UINT virtualKey)
+{
+    SetKeyDown(virtualKey, false);
+    HWND focus = ::GetFocus();  // the key may have moved the focus
+    if (OwnWindow(focus))
+        ::PostMessageW(focus, WM_KEYUP, virtualKey, ScanParam(virtualKey) | 1 | 0xC0000000);
+    Settle();
+    return true;
+}
+
+bool UserInput::Key(UINT virtualKey)
+{
+    return Chord({virtualKey});
+}
+
+bool UserInput::Chord(const std::vector<UINT>& virtualKeys)
+{
+    std::vector<UINT> down;
+    bool ok = true;
+    for (UINT key : virtualKeys) {
+        if (!KeyDown(key)) {
+            ok = false;
+            break;
+        }
+        down.push_back(key);
+    }
+    for (auto it = down.rbegin(); it != down.rend(); ++it)
+        KeyUp(*it);
+    return ok && !down.empty();
 }
 
 bool UserInput::Type(const std::wstring& text)
@@ -180,6 +225,8 @@ void UserInput::Settle()
     for (int round = 0; round < 2; ++round) {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (CPaintManagerUI::TranslateMessage(&msg))
+                continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }

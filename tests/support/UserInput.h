@@ -24,6 +24,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class UserInput {
 public:
@@ -48,10 +49,16 @@ public:
     // Press and release of a virtual key, to the window with the keyboard
     // focus (the message loop makes the characters of printable keys).
     bool Key(UINT virtualKey);
+    // A key pressed while others are held, e.g. Chord({VK_CONTROL, 'A'}) or
+    // Chord({VK_SHIFT, VK_TAB}): each is pressed in turn and released in
+    // the reverse order, and the thread's key state says which are down
+    // (as GetKeyState asks).
+    bool Chord(const std::vector<UINT>& virtualKeys);
     // The characters of `text` typed into the window with the focus.
     bool Type(const std::wstring& text);
 
-    // Dispatches the thread's pending messages (done after every step).
+    // Dispatches the thread's pending messages (done after every step) as
+    // the program's message loops do: the windows' message filters first.
     static void Settle();
 
 private:
@@ -60,6 +67,8 @@ private:
     HWND Target(POINT screen, POINT& client) const;
     bool Deliver(POINT screen, UINT message, WPARAM keys, int wheelDelta = 0);
     WPARAM Keys() const;
+    bool KeyDown(UINT virtualKey);
+    bool KeyUp(UINT virtualKey);
 
     bool m_left = false;
     bool m_right = false;
