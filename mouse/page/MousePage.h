@@ -206,7 +206,13 @@ public:
     CDuiString m_deviceFolder;
     CDuiString m_deviceName;
     CDuiString m_setIniPath;
-    std::wstring m_unsavedConfigFolder;  // the device folder whose configuration failed to save
+    // The configurations whose save failed, by device folder: each stays its
+    // folder's until it is saved (the entry of the folder the page shows is
+    // brought up to date when the page leaves it).
+    std::map<std::wstring, MouseConfig> m_unsavedConfigs;
+    // The device folder whose configuration m_config holds (empty before the
+    // first load).
+    std::wstring m_configFolder;
     bool m_setWriteFailing = false;
     // Language texts by key.
     CDuiString m_textJsonWarn, m_textTip, m_textOnlyOneKey, m_textOk, m_textCancel, m_textNoDevice;
@@ -418,6 +424,11 @@ private:
     // A save's result: a failure is told once until a save succeeds, and
     // the folder's configuration stays pending meanwhile.
     void NoteConfigSave(bool saved, const std::wstring& folder);
+    // The folder the page's configuration is saved to.
+    std::wstring ConfigFolder() const;
+    // Before a load of `folder`: a configuration of another folder that could
+    // not be saved is kept aside, and the one kept for `folder` comes back.
+    void SwapUnsavedConfig(const std::wstring& folder);
     // The exchange worker's answer on the page's own message-only window.
     static constexpr UINT kDeviceStatusAnswer = WM_APP + 3;
     void OnDeviceStatus(const DeviceStatus& status);

@@ -97,6 +97,8 @@ void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
 {
     BusyScope busy(*this);
     const std::wstring folder = m_deviceFolder.GetData();
+    WaitForConfigSave();  // the file as last saved
+    SwapUnsavedConfig(folder);
     if (!bridge) {
         g_UsbLinkState = status.ok ? status.linkState : 0;
         const int chip = status.ok ? status.chip : 0;
@@ -107,12 +109,11 @@ void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
     }
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;
-    WaitForConfigSave();  // the file as last saved
     // A configuration whose save failed is saved now; while it still cannot
     // be, the page keeps it rather than the older file.
-    if (m_unsavedConfigFolder == folder)
+    if (m_unsavedConfigs.count(folder))
         SaveConfig();
-    if (m_unsavedConfigFolder != folder)
+    if (!m_unsavedConfigs.count(folder))
         m_config.LoadJson(folder);
     RefreshPages();
 
@@ -219,9 +220,10 @@ void MousePage::RefreshLedModeList()
 
 bool MousePage::SaveChipResetDpi()
 {
-    if (m_deviceFolder.IsEmpty())
+    const std::wstring folder = ConfigFolder();
+    if (folder.empty())
         return true;
-    const IniFile feature(FeatureIniPath());
+    const IniFile feature(folder + L"/Config/DeviceFeature.ini");
     bool written = true;
     const std::wstring section = L"ChipReset" + std::to_wstring(m_config.chip);
     for (int n = 0; n < kProfileCount; ++n) {
@@ -246,24 +248,43 @@ void MousePage::LoadChipResetDpi(const std::wstring& prefix)
     }
 }
 
+std::wstring MousePage::ConfigFolder() const
+{
+    // While another device loads, the configuration is still the one of the
+    // folder loaded before.
+    return m_configFolder.empty() ? std::wstring(m_deviceFolder.GetData()) : m_configFolder;
+}
+
+void MousePage::SwapUnsavedConfig(const std::wstring& folder)
+{
+    if (m_configFolder == folder)
+        return;
+    if (auto left = m_unsavedConfigs.find(m_configFolder); left != m_unsavedConfigs.end())
+        left->second = m_config;
+    if (auto back = m_unsavedConfigs.find(folder); back != m_unsavedConfigs.end())
+        m_config = back->second;
+    m_configFolder = folder;
+}
+
 void MousePage::SaveConfig()
 {
-    if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
+    const std::wstring folder = ConfigFolder();
+    if (folder.empty() || !m_config.HasFullShape())
         return;
     WaitForConfigSave();  // an earlier save must not land after this one
-    const std::wstring folder = m_deviceFolder.GetData();
     const bool dpiSaved = SaveChipResetDpi();
     NoteConfigSave(m_config.SaveJson(folder + L"/Config/MouseConfig.json") && dpiSaved, folder);
 }
 
 void MousePage::SaveConfigInBackground()
 {
-    if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
+    const std::wstring folder = ConfigFolder();
+    if (folder.empty() || !m_config.HasFullShape())
         return;
     // The worker takes the saves in turn, so the last one asked for lands last;
     // it tells the page's window when this one is done, and the window thread
     // takes the result (a notice box belongs to that thread).
-    m_configSavedFolder = m_deviceFolder.GetData();
+    m_configSavedFolder = folder;
     const bool dpiSaved = SaveChipResetDpi();
     const HWND window = EnsureRunWindow() ? m_runWindow : nullptr;
     m_configSaved = RunOn(ConfigFileWorker(),
@@ -284,9 +305,17 @@ void MousePage::OnConfigSaveDone()
 
 void MousePage::NoteConfigSave(bool saved, const std::wstring& folder)
 {
-    if (!saved && m_unsavedConfigFolder.empty())
+    const auto unsaved = m_unsavedConfigs.find(folder);
+    if (saved) {
+        if (unsaved != m_unsavedConfigs.end())
+            m_unsavedConfigs.erase(unsaved);
+        return;
+    }
+    if (unsaved == m_unsavedConfigs.end())
         m_helper.ShowError(m_hwnd, m_helper.configSaveErrText);
-    m_unsavedConfigFolder = saved ? std::wstring() : folder;
+    // The entry is brought up to date from the page when it leaves the folder.
+    if (folder == ConfigFolder())
+        m_unsavedConfigs[folder] = m_config;
 }
 
 void MousePage::WaitForConfigSave()
