@@ -4,8 +4,8 @@
 // the framework unhandled.
 #include "shell/main/MainWnd.h"
 
-#include "base/IniFile.h"
 #include "base/WindowMessages.h"
+#include "shell/SettingsFile.h"
 #include "shell/main/ConnectionRules.h"
 
 #include <dbt.h>
@@ -150,7 +150,7 @@ LRESULT CQENMainWnd::OnMsgWndClosed(WPARAM, LPARAM, bool&)
 
 void CQENMainWnd::WriteSetting(const wchar_t* section, const wchar_t* key, int value)
 {
-    if (!IniFile(m_setIniPath).WriteNumber(section, key, value))
+    if (!WriteSettingAtOnce(m_setIniPath, section, key, value))
         ShowMsgBox(m_hWnd, MouseText(L"Tip").c_str(), MouseText(L"SetSaveErr").c_str(), nullptr,
                    MouseText(L"MessageOK").c_str());
 }
