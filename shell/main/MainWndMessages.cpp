@@ -63,6 +63,8 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_MOVE, &CQENMainWnd::OnMoveMsg},
     {WM_ACTIVATE, &CQENMainWnd::OnActivateMsg},
     {WM_CLOSE, &CQENMainWnd::OnCloseMsg},
+    {WM_QUERYENDSESSION, &CQENMainWnd::OnQueryEndSessionMsg},
+    {WM_ENDSESSION, &CQENMainWnd::OnEndSessionMsg},
     {WM_MOUSEACTIVATE, &CQENMainWnd::OnMouseActivateMsg},
     {WM_INPUTLANGCHANGE, &CQENMainWnd::OnInputLangChangeMsg},
     {WM_KEYDOWN, &CQENMainWnd::OnKeyDownMsg},
