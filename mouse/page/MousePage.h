@@ -116,6 +116,10 @@ public:
     // A request for the device kept for the next run (none can start now).
     void KeepForNextRun(const ApplyRequest& request) { m_unwritten.Merge(request); }
     void ShowApplyProgress(int full, int show);
+    // The notice of changes not written goes (the user pressed somewhere);
+    // the changes still go with the next run.
+    void DismissWriteFailure();
+    bool ShowsWriteFailure() const { return m_failureShown; }
     bool ApplyRunning() const { return m_runActive.load(); }
     // Waits (pumping the thread's messages) until no run is under way and
     // none is waiting, at most boundMs; true when idle.
@@ -412,6 +416,8 @@ private:
     HANDLE m_runThread = nullptr;
     HWND m_runWindow = nullptr;
     bool m_reloadDeferred = false;
+    bool m_failureShown = false;    // the notice of changes not written is up
+    bool m_soonRetryUsed = false;   // the early status read after a failed run was asked
     int m_selfUpdating = 0;
 
     // device loads waiting for the status, each with what follows it (MousePageDevice.cpp)

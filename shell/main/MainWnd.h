@@ -390,6 +390,7 @@ private:
     void SetMouseTimerArmed(bool armed);
     void MouseReloadDevice();
     void MouseSaveConfig();
+    void MouseDismissWriteFailure();
     void MouseOpenOnlyOnePage();
     // The key recorder of the button page stops (deactivation, minimise, hide, close).
     void MouseStopKeyRecording();
