@@ -439,4 +439,6 @@ private:
     static constexpr UINT kDeviceStatusAnswer = WM_APP + 3;
     void OnDeviceStatus(const DeviceStatus& status);
     void FinishDeviceLoad(bool bridge, const DeviceStatus& status);
+    void HoldInputForLoad(bool hold);
+    bool m_enabledBeforeLoad = true;
 };

@@ -70,6 +70,8 @@ bool MousePage::ReloadDevice(std::function<void()> then)
     // the answer, and the page holds the device meanwhile.
     m_skipStatusRead = 0;
     m_busy = 1;
+    if (m_deviceLoads.empty())
+        HoldInputForLoad(true);
     m_deviceLoads.push_back(std::move(then));
     if (EnsureRunWindow())
         PostDeviceStatusRead(m_runWindow, kDeviceStatusAnswer, 0);
@@ -84,6 +86,8 @@ void MousePage::OnDeviceStatus(const DeviceStatus& status)
         return;  // nobody asked
     std::function<void()> then = std::move(m_deviceLoads.front());
     m_deviceLoads.pop_front();
+    if (m_deviceLoads.empty())
+        HoldInputForLoad(false);  // before the refresh gives each control its own state
     FinishDeviceLoad(false, status);
     if (m_deviceLoads.empty())
         m_busy = 0;
@@ -91,6 +95,25 @@ void MousePage::OnDeviceStatus(const DeviceStatus& status)
         then();
     if (!DeviceLoading() && !m_runActive && !m_pending.Empty())
         LaunchOrQueue(ApplyRequest());  // changes asked for meanwhile
+}
+
+// What the page's controls would change while a load waits for the device's
+// status is replaced by the load: the page takes no input meanwhile, and the
+// ring turns where the apply progress shows.
+void MousePage::HoldInputForLoad(bool hold)
+{
+    if (CControlUI* page = FindCtl(L"mouse_page")) {
+        if (hold)
+            m_enabledBeforeLoad = page->IsEnabled();
+        page->SetEnabled(!hold && m_enabledBeforeLoad);
+    }
+    m_failureShown = false;
+    for (const wchar_t* name : {L"apply_progress", L"text_apply"})
+        if (CControlUI* c = FindCtl(name))
+            c->SetVisible(false);
+    for (const wchar_t* name : {L"gif_vertical", L"ring"})
+        if (CControlUI* c = FindCtl(name))
+            c->SetVisible(hold);
 }
 
 void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
