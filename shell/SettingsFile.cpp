@@ -36,3 +36,12 @@ bool WriteSettingAtOnce(const std::wstring& path, const std::wstring& section, c
     WaitingSettings().erase(path);
     return true;
 }
+
+int ReadSettingNumber(const std::wstring& path, const std::wstring& section, const std::wstring& key)
+{
+    const auto file = WaitingSettings().find(path);
+    if (file != WaitingSettings().end())
+        if (const auto value = file->second.find({section, key}); value != file->second.end())
+            return value->second;
+    return IniFile(path).Number(section, key);
+}

@@ -30,3 +30,7 @@ public:
 // same file (a later value of the same key replaces it). False while values
 // of the file wait. Window thread only.
 bool WriteSettingAtOnce(const std::wstring& path, const std::wstring& section, const std::wstring& key, int value);
+
+// A number of the settings file as the program last set it: a value still
+// waiting to be written (WriteSettingAtOnce) counts, else the file's.
+int ReadSettingNumber(const std::wstring& path, const std::wstring& section, const std::wstring& key);

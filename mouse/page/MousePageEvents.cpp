@@ -2,10 +2,10 @@
 // page with their assignment panel.
 #include "mouse/page/MousePage.h"
 
-#include "base/IniFile.h"
 #include "base/WindowMessages.h"
 #include "device/DeviceCommands.h"
 #include "mouse/page/PopTipWnd.h"
+#include "shell/SettingsFile.h"
 
 #include <algorithm>
 
@@ -45,8 +45,9 @@ bool MousePage::OnSettingMessage(UINT message, WPARAM, LPARAM, bool deviceOnline
                                  [message](const SettingMessage& s) { return s.message == message; });
     if (it == std::end(kSettingMessages))
         return false;
-    // The sender wrote res\Set.ini before telling; the record follows it.
-    const IniFile set(m_setIniPath.GetData());
+    // The sender wrote res\Set.ini before telling (or keeps what it could
+    // not write yet); the record follows it.
+    const std::wstring set = m_setIniPath.GetData();
     SensorPowerSettings& power = m_config.power;
     const struct { int* value; const wchar_t* key; } keys[] = {
         {&power.SavePowerSelect, L"SavePowerSelect"}, {&power.SleepTime, L"SleepTime"},
@@ -55,7 +56,7 @@ bool MousePage::OnSettingMessage(UINT message, WPARAM, LPARAM, bool deviceOnline
         {&power.LODHeight, L"LODHeight"}, {&power.MoveWakeEn, L"MoveWakeEn"}};
     if (!m_setIniPath.IsEmpty())
         for (const auto& k : keys)
-            *k.value = set.Number(L"Set", k.key);
+            *k.value = ReadSettingNumber(set, L"Set", k.key);
     if (it->dirty)
         this->*(it->dirty) = 1;
     OnApplySettings(ApplySettingsWParam(it->group), m_curProfile, deviceOnline);
