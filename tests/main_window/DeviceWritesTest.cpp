@@ -207,6 +207,7 @@ TEST_F(DeviceWritesTest, TheNotWrittenNoticeLetsClicksThroughAndGoes)
     OpenWired();
     UserInput& user = harness.Input();
     ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"opt_MouseTab_Adv")));
+    Scramble();
     mouse.FailNextWrites(1);
     AskFullRun();
     ASSERT_TRUE(Idle());
@@ -232,6 +233,7 @@ TEST_F(DeviceWritesTest, TheNotWrittenNoticeLetsClicksThroughAndGoes)
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Synced()) << "the changes went with the next run";
 
+    Scramble();
     mouse.FailNextWrites(1);
     AskFullRun();
     ASSERT_TRUE(Idle());
