@@ -227,9 +227,11 @@ TEST_F(DeviceWritesTest, TheNotWrittenNoticeLetsClicksThroughAndGoes)
         }
     ASSERT_NE(under, nullptr) << "no option under the notice";
     ClientToScreen(hwnd, &at);
-    ASSERT_TRUE(user.Click(at));
+    ASSERT_TRUE(user.Move(at));
+    ASSERT_TRUE(user.Press(at));
+    EXPECT_FALSE(Visible(L"gif_vertical")) << "the press dismissed the notice";
+    ASSERT_TRUE(user.Release(at));
     EXPECT_TRUE(under->IsSelected()) << under->GetName().str();
-    EXPECT_FALSE(Visible(L"gif_vertical"));
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Synced()) << "the changes went with the next run";
 
