@@ -34,14 +34,14 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 // handle does. The replace is tried again for up to kReplaceWaitMs.
 constexpr DWORD kReplaceWaitMs = 1000, kReplacePollMs = 2;
 
-bool ReplaceWith(const std::wstring& temp, const std::wstring& path)
+bool ReplaceWith(const std::wstring& temp, const std::wstring& path, ReplaceWait wait)
 {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
         if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || wait == ReplaceWait::FailAtOnce ||
             GetTickCount64() - start >= kReplaceWaitMs)
             return false;
         Sleep(kReplacePollMs);
@@ -50,7 +50,7 @@ bool ReplaceWith(const std::wstring& temp, const std::wstring& path)
 
 } // namespace
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, ReplaceWait wait)
 {
     if (path.empty())
         return false;
@@ -60,7 +60,7 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
         return false;
     const bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
     CloseHandle(file);
-    if (!ok || !ReplaceWith(temp, path)) {
+    if (!ok || !ReplaceWith(temp, path, wait)) {
         DeleteFileW(temp.c_str());
         return false;
     }

@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <string>
 
+// Whether the replace of the target waits (up to a second) for another
+// handle on it to go, or fails at once: a window thread never waits.
+enum class ReplaceWait { Retry, FailAtOnce };
+
 // Writes `bytes` as the whole content of `path` (the folder must exist). False
 // when any step fails; the target is then untouched and no temporary file stays.
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, ReplaceWait wait = ReplaceWait::Retry);
 
 // A disk with only `bytes` of room, as the whole-file writes see it while the
 // guard lives: a longer write fails as on a full disk. For tests.

@@ -41,7 +41,7 @@ bool IniFile::Edit(const std::wstring& section, const std::wstring& key, const s
     if (edited == file.text)
         return true;  // nothing to change
     file.text = std::move(edited);
-    return WriteWholeFile(m_path, EncodeIniText(file));
+    return WriteWholeFile(m_path, EncodeIniText(file), m_wait);
 }
 
 bool IniFile::WriteText(const std::wstring& section, const std::wstring& key, const std::wstring& value) const

@@ -3,6 +3,8 @@
 // file's text is read, changed and written to a temporary file that then
 // replaces it, in the file's own encoding): values are decimal text, and a
 // missing key reads as 0 or as empty text.
+#include "base/FileWrite.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -11,7 +13,7 @@
 
 class IniFile {
 public:
-    explicit IniFile(std::wstring path) : m_path(std::move(path)) {}
+    explicit IniFile(std::wstring path, ReplaceWait wait = ReplaceWait::Retry) : m_path(std::move(path)), m_wait(wait) {}
 
     const std::wstring& Path() const { return m_path; }
 
@@ -31,6 +33,7 @@ private:
     bool Edit(const std::wstring& section, const std::wstring& key, const std::wstring* value) const;
 
     std::wstring m_path;
+    ReplaceWait m_wait;
 };
 
 // The same answers as IniFile's reads, from whole sections read once each: for

@@ -77,12 +77,13 @@ MAIN = """<?xml version="1.0" encoding="utf-8"?>
 """
 
 # The apply progress over the pages: a ring and "applying" while a full run
-# writes, a bar while a partial one does.
+# writes, a bar while a partial one does, and the notice of changes not
+# written. It takes no pointer input: a click on it reaches the control below.
 APPLY_PROGRESS = """<?xml version="1.0" encoding="utf-8"?>
 <Window>
     <VerticalLayout name="gif_vertical" float="true" pos="395,290,595,400" bkcolor="{panel}"
                     bordercolor="{border}" bordersize="1" borderround="8,8" inset="20,16,20,16"
-                    childpadding="10" visible="false">
+                    childpadding="10" visible="false" mouse="false" mousechild="false">
         <HorizontalLayout height="32" childpadding="10">
             <Control />
             <GifAnim name="ring" width="32" height="32" bkimage="Common/loading.gif" visible="false" />

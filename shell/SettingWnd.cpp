@@ -210,7 +210,7 @@ void Setting::WriteSettings(std::initializer_list<std::pair<const wchar_t*, int>
 {
     bool written = true;
     for (const auto& [key, value] : values)
-        written = SettingsFile(m_setIniPath).WriteInt(L"Set", key, value) && written;
+        written = WriteSettingAtOnce(m_setIniPath, L"Set", key, value) && written;
     const bool toldAlready = m_saveFailing;
     // Marked before the notice: a write made while the notice is up must not tell again.
     m_saveFailing = !written;

@@ -23,3 +23,14 @@ public:
         return IniFile::WriteText(section, key, value);
     }
 };
+
+// A settings change made on the window thread: [section] key = value written
+// without waiting for another program that holds the file open. Such a write
+// fails at once; its value is kept and written with the next change to the
+// same file (a later value of the same key replaces it). False while values
+// of the file wait. Window thread only.
+bool WriteSettingAtOnce(const std::wstring& path, const std::wstring& section, const std::wstring& key, int value);
+
+// A number of the settings file as the program last set it: a value still
+// waiting to be written (WriteSettingAtOnce) counts, else the file's.
+int ReadSettingNumber(const std::wstring& path, const std::wstring& section, const std::wstring& key);

@@ -119,6 +119,10 @@ public:
     // A request for the device kept for the next run (none can start now).
     void KeepForNextRun(const ApplyRequest& request) { m_unwritten.Merge(request); }
     void ShowApplyProgress(int full, int show);
+    // The notice of changes not written goes (the user pressed somewhere);
+    // the changes still go with the next run.
+    void DismissWriteFailure();
+    bool ShowsWriteFailure() const { return m_failureShown; }
     bool ApplyRunning() const { return m_runActive.load(); }
     // Waits (pumping the thread's messages) until no run is under way and
     // none is waiting, at most boundMs; true when idle.
@@ -209,7 +213,13 @@ public:
     CDuiString m_deviceFolder;
     CDuiString m_deviceName;
     CDuiString m_setIniPath;
-    std::wstring m_unsavedConfigFolder;  // the device folder whose configuration failed to save
+    // The configurations whose save failed, by device folder: each stays its
+    // folder's until it is saved (the entry of the folder the page shows is
+    // brought up to date when the page leaves it).
+    std::map<std::wstring, MouseConfig> m_unsavedConfigs;
+    // The device folder whose configuration m_config holds (empty before the
+    // first load).
+    std::wstring m_configFolder;
     bool m_setWriteFailing = false;
     // Language texts by key.
     CDuiString m_textJsonWarn, m_textTip, m_textOnlyOneKey, m_textOk, m_textCancel, m_textNoDevice;
@@ -431,6 +441,8 @@ private:
     HANDLE m_runThread = nullptr;
     HWND m_runWindow = nullptr;
     bool m_reloadDeferred = false;
+    bool m_failureShown = false;    // the notice of changes not written is up
+    bool m_soonRetryUsed = false;   // the early status read after a failed run was asked
     int m_selfUpdating = 0;
 
     // device loads waiting for the status, each with what follows it (MousePageDevice.cpp)
@@ -443,8 +455,15 @@ private:
     // A save's result: a failure is told once until a save succeeds, and
     // the folder's configuration stays pending meanwhile.
     void NoteConfigSave(bool saved, const std::wstring& folder);
+    // The folder the page's configuration is saved to.
+    std::wstring ConfigFolder() const;
+    // Before a load of `folder`: a configuration of another folder that could
+    // not be saved is kept aside, and the one kept for `folder` comes back.
+    void SwapUnsavedConfig(const std::wstring& folder);
     // The exchange worker's answer on the page's own message-only window.
     static constexpr UINT kDeviceStatusAnswer = WM_APP + 3;
     void OnDeviceStatus(const DeviceStatus& status);
     void FinishDeviceLoad(bool bridge, const DeviceStatus& status);
+    void HoldInputForLoad(bool hold);
+    bool m_enabledBeforeLoad = true;
 };

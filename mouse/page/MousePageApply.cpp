@@ -3,6 +3,7 @@
 #include "mouse/page/MousePage.h"
 
 #include "base/IniFile.h"
+#include "base/WindowMessages.h"
 #include "device/BridgeState.h"
 #include "device/DeviceCommands.h"
 
@@ -13,6 +14,11 @@ namespace {
 // Messages of the page's own message-only window (not the main window's).
 constexpr UINT kRunFinished = WM_APP + 1;   // the worker ended its run
 constexpr UINT kRunKick = WM_APP + 2;       // start the waiting changes now
+// After a run whose writes did not all arrive, the device's status is asked
+// again soon (once until a run succeeds), so that its changes are written as
+// soon as it answers rather than at the next status tick.
+constexpr UINT_PTR kSoonRetryTimer = 1;
+constexpr UINT kSoonRetryMs = 3000;
 constexpr wchar_t kRunWindowClass[] = L"MousePageApplyRuns";
 
 bool BridgeOn()
@@ -55,6 +61,12 @@ LRESULT CALLBACK MousePage::RunWindowProc(HWND hwnd, UINT message, WPARAM wParam
     }
     if (page && message == kConfigSaveDone) {
         page->OnConfigSaveDone();
+        return 0;
+    }
+    if (page && message == WM_TIMER && wParam == kSoonRetryTimer) {
+        KillTimer(hwnd, kSoonRetryTimer);
+        if (page->m_hwnd && page->HasUnwrittenChanges() && !page->m_runActive)
+            SendMessageW(page->m_hwnd, WM_RefreshDeviceStatus, 0, 0);
         return 0;
     }
     if (page && message == kRunKick) {
@@ -325,8 +337,13 @@ void MousePage::EndRun()
     SelectComboItem(L"btn_MouseLed_LedMode", m_config.led[p][0].curselmode);
     m_ledRefreshing = 0;
     ShowApplyProgress(0, 0);
-    if (m_outcome.failed)
+    if (m_outcome.failed) {
         ShowWriteFailure();
+        if (!m_soonRetryUsed && m_runWindow && SetTimer(m_runWindow, kSoonRetryTimer, kSoonRetryMs, nullptr))
+            m_soonRetryUsed = true;
+    } else {
+        m_soonRetryUsed = false;
+    }
     m_runActive = false;
     if (!m_pending.Empty()) {
         const ApplyRequest next = m_pending;
@@ -379,6 +396,7 @@ void MousePage::ShowApplyProgress(int full, int show)
         if (CControlUI* c = FindCtl(name))
             c->SetVisible(visible);
     };
+    m_failureShown = false;
     if (!show) {
         for (const wchar_t* name : {L"gif_vertical", L"apply_progress", L"ring", L"text_apply", L"tranWnd"})
             set(name, false);
@@ -409,6 +427,17 @@ void MousePage::ShowWriteFailure()
     }
     if (CControlUI* panel = FindCtl(L"gif_vertical"))
         panel->SetVisible(true);
+    m_failureShown = true;
+}
+
+void MousePage::DismissWriteFailure()
+{
+    if (!m_failureShown)
+        return;
+    m_failureShown = false;
+    for (const wchar_t* name : {L"gif_vertical", L"text_apply"})
+        if (CControlUI* c = FindCtl(name))
+            c->SetVisible(false);
 }
 
 void MousePage::EnableMoreButton(bool enabled)

@@ -10,6 +10,7 @@
 #include "device/BridgeState.h"
 #include "device/DeviceStatusRead.h"
 #include "device/InputEvents.h"
+#include "shell/SettingsFile.h"
 
 #include <algorithm>
 
@@ -70,6 +71,8 @@ bool MousePage::ReloadDevice(std::function<void()> then)
     // the answer, and the page holds the device meanwhile.
     m_skipStatusRead = 0;
     m_busy = 1;
+    if (m_deviceLoads.empty())
+        HoldInputForLoad(true);
     m_deviceLoads.push_back(std::move(then));
     if (EnsureRunWindow())
         PostDeviceStatusRead(m_runWindow, kDeviceStatusAnswer, 0);
@@ -84,6 +87,8 @@ void MousePage::OnDeviceStatus(const DeviceStatus& status)
         return;  // nobody asked
     std::function<void()> then = std::move(m_deviceLoads.front());
     m_deviceLoads.pop_front();
+    if (m_deviceLoads.empty())
+        HoldInputForLoad(false);  // before the refresh gives each control its own state
     FinishDeviceLoad(false, status);
     if (m_deviceLoads.empty())
         m_busy = 0;
@@ -93,10 +98,31 @@ void MousePage::OnDeviceStatus(const DeviceStatus& status)
         LaunchOrQueue(ApplyRequest());  // changes asked for meanwhile
 }
 
+// What the page's controls would change while a load waits for the device's
+// status is replaced by the load: the page takes no input meanwhile, and the
+// ring turns where the apply progress shows.
+void MousePage::HoldInputForLoad(bool hold)
+{
+    if (CControlUI* page = FindCtl(L"mouse_page")) {
+        if (hold)
+            m_enabledBeforeLoad = page->IsEnabled();
+        page->SetEnabled(!hold && m_enabledBeforeLoad);
+    }
+    m_failureShown = false;
+    for (const wchar_t* name : {L"apply_progress", L"text_apply"})
+        if (CControlUI* c = FindCtl(name))
+            c->SetVisible(false);
+    for (const wchar_t* name : {L"gif_vertical", L"ring"})
+        if (CControlUI* c = FindCtl(name))
+            c->SetVisible(hold);
+}
+
 void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
 {
     BusyScope busy(*this);
     const std::wstring folder = m_deviceFolder.GetData();
+    WaitForConfigSave();  // the file as last saved
+    SwapUnsavedConfig(folder);
     if (!bridge) {
         g_UsbLinkState = status.ok ? status.linkState : 0;
         const int chip = status.ok ? status.chip : 0;
@@ -109,12 +135,11 @@ void MousePage::FinishDeviceLoad(bool bridge, const DeviceStatus& status)
     }
     m_writeTimes = m_config.feature.WriteTimes;
     m_device.writeTimes = m_writeTimes;
-    WaitForConfigSave();  // the file as last saved
     // A configuration whose save failed is saved now; while it still cannot
     // be, the page keeps it rather than the older file.
-    if (m_unsavedConfigFolder == folder)
+    if (m_unsavedConfigs.count(folder))
         SaveConfig();
-    if (m_unsavedConfigFolder != folder)
+    if (!m_unsavedConfigs.count(folder))
         m_config.LoadJson(folder);
     RefreshPages();
 
@@ -146,17 +171,19 @@ void MousePage::TakeSettingsFileValues()
 
 void MousePage::ReadSensorPowerSettings(bool withPowerDown)
 {
-    const IniReader set(m_setIniPath.GetData());
+    // A value the settings window could not write yet counts as written.
+    const std::wstring set = m_setIniPath.GetData();
+    auto number = [&set](const wchar_t* key) { return ReadSettingNumber(set, L"Set", key); };
     SensorPowerSettings& power = m_config.power;
-    power.SavePowerSelect = set.Number(L"Set", L"SavePowerSelect");
-    power.SleepTime = ClampToSleepRange(set.Number(L"Set", L"SleepTime"));
+    power.SavePowerSelect = number(L"SavePowerSelect");
+    power.SleepTime = ClampToSleepRange(number(L"SleepTime"));
     if (withPowerDown)
-        power.PDTime = set.Number(L"Set", L"PDTime");
-    power.LODHeight = set.Number(L"Set", L"LODHeight");
-    power.StraightLineCorrectEn = set.Number(L"Set", L"StraightLineCorrectEn");
-    power.RippleCtrlEn = set.Number(L"Set", L"RippleCtrlEn");
-    power.SmoothLineEn = set.Number(L"Set", L"SmoothLineEn");
-    power.MoveWakeEn = set.Number(L"Set", L"MoveWakeEn");
+        power.PDTime = number(L"PDTime");
+    power.LODHeight = number(L"LODHeight");
+    power.StraightLineCorrectEn = number(L"StraightLineCorrectEn");
+    power.RippleCtrlEn = number(L"RippleCtrlEn");
+    power.SmoothLineEn = number(L"SmoothLineEn");
+    power.MoveWakeEn = number(L"MoveWakeEn");
 }
 
 void MousePage::ShowSensorPowerValues()
@@ -238,9 +265,10 @@ void MousePage::RefreshLedModeList()
 
 bool MousePage::SaveChipResetDpi()
 {
-    if (m_deviceFolder.IsEmpty())
+    const std::wstring folder = ConfigFolder();
+    if (folder.empty())
         return true;
-    const IniFile feature(FeatureIniPath());
+    const IniFile feature(folder + L"/Config/DeviceFeature.ini");
     bool written = true;
     const std::wstring section = L"ChipReset" + std::to_wstring(m_config.chip);
     for (int n = 0; n < kProfileCount; ++n) {
@@ -265,25 +293,44 @@ void MousePage::LoadChipResetDpi(const std::wstring& prefix)
     }
 }
 
+std::wstring MousePage::ConfigFolder() const
+{
+    // While another device loads, the configuration is still the one of the
+    // folder loaded before.
+    return m_configFolder.empty() ? std::wstring(m_deviceFolder.GetData()) : m_configFolder;
+}
+
+void MousePage::SwapUnsavedConfig(const std::wstring& folder)
+{
+    if (m_configFolder == folder)
+        return;
+    if (auto left = m_unsavedConfigs.find(m_configFolder); left != m_unsavedConfigs.end())
+        left->second = m_config;
+    if (auto back = m_unsavedConfigs.find(folder); back != m_unsavedConfigs.end())
+        m_config = back->second;
+    m_configFolder = folder;
+}
+
 void MousePage::SaveConfig()
 {
-    if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
+    const std::wstring folder = ConfigFolder();
+    if (folder.empty() || !m_config.HasFullShape())
         return;
     WaitForConfigSave();  // an earlier save must not land after this one
     RetryIdClears();
-    const std::wstring folder = m_deviceFolder.GetData();
     const bool dpiSaved = SaveChipResetDpi();
     NoteConfigSave(m_config.SaveJson(folder + L"/Config/MouseConfig.json") && dpiSaved, folder);
 }
 
 void MousePage::SaveConfigInBackground()
 {
-    if (m_deviceFolder.IsEmpty() || !m_config.HasFullShape())
+    const std::wstring folder = ConfigFolder();
+    if (folder.empty() || !m_config.HasFullShape())
         return;
     // The worker takes the saves in turn, so the last one asked for lands last;
     // it tells the page's window when this one is done, and the window thread
     // takes the result (a notice box belongs to that thread).
-    m_configSavedFolder = m_deviceFolder.GetData();
+    m_configSavedFolder = folder;
     const bool dpiSaved = SaveChipResetDpi();
     const HWND window = EnsureRunWindow() ? m_runWindow : nullptr;
     m_configSaved = RunOn(ConfigFileWorker(),
@@ -304,9 +351,17 @@ void MousePage::OnConfigSaveDone()
 
 void MousePage::NoteConfigSave(bool saved, const std::wstring& folder)
 {
-    if (!saved && m_unsavedConfigFolder.empty())
+    const auto unsaved = m_unsavedConfigs.find(folder);
+    if (saved) {
+        if (unsaved != m_unsavedConfigs.end())
+            m_unsavedConfigs.erase(unsaved);
+        return;
+    }
+    if (unsaved == m_unsavedConfigs.end())
         m_helper.ShowError(m_hwnd, m_helper.configSaveErrText);
-    m_unsavedConfigFolder = saved ? std::wstring() : folder;
+    // The entry is brought up to date from the page when it leaves the folder.
+    if (folder == ConfigFolder())
+        m_unsavedConfigs[folder] = m_config;
 }
 
 void MousePage::WaitForConfigSave()

@@ -92,7 +92,7 @@ void MousePage::ImportConfigFile()
     WaitForConfigSave();  // a save still on its way would land over the imported file
     if (!m_helper.ImportMouseConfig(m_hwnd, m_deviceName, ConfigFilePath(L"MouseConfig.json").c_str()))
         return;
-    m_unsavedConfigFolder.clear();  // the imported file replaces a change that could not be saved
+    m_unsavedConfigs.erase(m_deviceFolder.GetData());  // the imported file replaces a change that could not be saved
     ReloadDevice([this] {
         ReopenKeyPanel();
         RenewAllSyncIds();
@@ -121,7 +121,7 @@ void MousePage::ResetConfig()
         m_helper.ShowError(m_hwnd, m_helper.resetErrText);
         return;
     }
-    m_unsavedConfigFolder.clear();  // the factory file replaces a change that could not be saved
+    m_unsavedConfigs.erase(m_deviceFolder.GetData());  // the factory file replaces a change that could not be saved
     const int profileBefore = m_curProfile;   // the profile whose macro use is forgotten
     const IniFile set(m_setIniPath.GetData());
     bool written = true;

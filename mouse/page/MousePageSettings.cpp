@@ -3,8 +3,8 @@
 // the option, upon which it marks the setting and asks for its write.
 #include "mouse/page/MousePage.h"
 
-#include "base/IniFile.h"
 #include "base/WindowMessages.h"
+#include "shell/SettingsFile.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ bool MousePage::WriteSettingOption(CControlUI* option)
 void MousePage::WriteSetNumber(const wchar_t* key, int value)
 {
     if (!m_setIniPath.IsEmpty())
-        NoteSetWrite(IniFile(m_setIniPath.GetData()).WriteNumber(L"Set", key, value));
+        NoteSetWrite(WriteSettingAtOnce(m_setIniPath.GetData(), L"Set", key, value));
 }
 
 void MousePage::NoteSetWrite(bool written)

@@ -124,6 +124,9 @@ public:
     // --- Exit, hiding and the updater (nav) ---
     // How long exit and hiding wait for a running apply run to end.
     static constexpr DWORD kApplyWaitBoundMs = 10000;
+    // The same at the end of the session, within the time the system waits
+    // for a program's answer.
+    static constexpr DWORD kSessionEndWaitMs = 4000;
     bool m_exiting = false;
 
     // --- Dialogs (MainWndDialogs.cpp) ----------------------------------------------------
@@ -254,7 +257,11 @@ private:
     LRESULT OnMyMenuClick(WPARAM wParam, LPARAM lParam, bool& handled);
     // --- Exit, hiding and the updater (nav: MainWndExit.cpp) ---
     LRESULT OnCheckUpdate(WPARAM wParam, LPARAM lParam, bool& handled);
-    void SaveConfigWhenIdle();
+    // Waits (at most boundMs) for the apply runs, then saves the configuration.
+    void SaveConfigWhenIdle(DWORD boundMs);
+    LRESULT OnQueryEndSessionMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT OnEndSessionMsg(WPARAM wParam, LPARAM lParam, bool& handled);
+    void FinishForSessionEnd();
     // --- Dialogs (MainWndDialogs.cpp) ---
     LRESULT OnSettingClosed(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnSetCloseConfig(WPARAM wParam, LPARAM lParam, bool& handled);
@@ -385,6 +392,7 @@ private:
     void SetMouseTimerArmed(bool armed);
     void MouseReloadDevice();
     void MouseSaveConfig();
+    void MouseDismissWriteFailure();
     void MouseOpenOnlyOnePage();
     // The key recorder of the button page stops (deactivation, minimise, hide, close).
     void MouseStopKeyRecording();

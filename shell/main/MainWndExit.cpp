@@ -1,6 +1,8 @@
-// How the application ends, hides to the notification area, and hands over to
-// the companion updater.
+// How the application ends (also with the session), hides to the
+// notification area, and hands over to the companion updater.
 #include "shell/main/MainWnd.h"
+
+#include "base/WindowMessages.h"
 
 #include "shell/BridgeProcess.h"
 #include "shell/ShellEnv.h"
@@ -10,10 +12,10 @@
 // An apply run that is under way saves the configuration it wrote when it
 // ends; it is waited for (bounded) so that the saved file holds its outcome.
 // Every save runs on this thread and writes a whole new file.
-void CQENMainWnd::SaveConfigWhenIdle()
+void CQENMainWnd::SaveConfigWhenIdle(DWORD boundMs)
 {
     MouseStopKeyRecording();
-    MouseWaitForApplyIdle(kApplyWaitBoundMs);
+    MouseWaitForApplyIdle(boundMs);
     MouseSaveConfig();
 }
 
@@ -23,7 +25,7 @@ void CQENMainWnd::ExitApp()
     if (m_exiting)
         return;
     m_exiting = true;
-    SaveConfigWhenIdle();
+    SaveConfigWhenIdle(kApplyWaitBoundMs);
     m_trayIcon.DeleteTrayIcon();
     m_fonts.RemoveAll();
     AdoptBridgeProcess();  // a start still under way ends first
@@ -33,7 +35,7 @@ void CQENMainWnd::ExitApp()
 
 void CQENMainWnd::HideToTray()
 {
-    SaveConfigWhenIdle();
+    SaveConfigWhenIdle(kApplyWaitBoundMs);
     m_hidden = 1;
     ShowWindow(false, false);
 }
@@ -43,4 +45,35 @@ LRESULT CQENMainWnd::OnCheckUpdate(WPARAM wParam, LPARAM, bool&)
     if (wParam == 1 || CheckForUpdate(Env().ProgramFolder()))
         LaunchAutoUpdate();
     return 0;
+}
+
+// The session ends (log-off, shut-down, restart). Before the program agrees,
+// the change made last reaches the mouse and the configuration file: a
+// request still in the queue starts its run, the run ends and the file is
+// written, within the time the system gives a program to answer. Once the
+// session really ends the program exits as from its menu; when the end is
+// called off it goes on.
+LRESULT CQENMainWnd::OnQueryEndSessionMsg(WPARAM, LPARAM, bool& handled)
+{
+    FinishForSessionEnd();
+    handled = true;
+    return TRUE;
+}
+
+LRESULT CQENMainWnd::OnEndSessionMsg(WPARAM wParam, LPARAM, bool& handled)
+{
+    if (wParam) {
+        FinishForSessionEnd();
+        ExitApp();
+    }
+    handled = true;
+    return 0;
+}
+
+void CQENMainWnd::FinishForSessionEnd()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, m_hWnd, WM_ApplySettings, WM_ApplySettings, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    SaveConfigWhenIdle(kSessionEndWaitMs);
 }

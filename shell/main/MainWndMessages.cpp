@@ -4,8 +4,8 @@
 // the framework unhandled.
 #include "shell/main/MainWnd.h"
 
-#include "base/IniFile.h"
 #include "base/WindowMessages.h"
+#include "shell/SettingsFile.h"
 #include "shell/main/ConnectionRules.h"
 
 #include <dbt.h>
@@ -63,6 +63,8 @@ const CQENMainWnd::MessageRoute CQENMainWnd::kMessageRoutes[] = {
     {WM_MOVE, &CQENMainWnd::OnMoveMsg},
     {WM_ACTIVATE, &CQENMainWnd::OnActivateMsg},
     {WM_CLOSE, &CQENMainWnd::OnCloseMsg},
+    {WM_QUERYENDSESSION, &CQENMainWnd::OnQueryEndSessionMsg},
+    {WM_ENDSESSION, &CQENMainWnd::OnEndSessionMsg},
     {WM_MOUSEACTIVATE, &CQENMainWnd::OnMouseActivateMsg},
     {WM_INPUTLANGCHANGE, &CQENMainWnd::OnInputLangChangeMsg},
     {WM_KEYDOWN, &CQENMainWnd::OnKeyDownMsg},
@@ -150,7 +152,7 @@ LRESULT CQENMainWnd::OnMsgWndClosed(WPARAM, LPARAM, bool&)
 
 void CQENMainWnd::WriteSetting(const wchar_t* section, const wchar_t* key, int value)
 {
-    if (!IniFile(m_setIniPath).WriteNumber(section, key, value))
+    if (!WriteSettingAtOnce(m_setIniPath, section, key, value))
         ShowMsgBox(m_hWnd, MouseText(L"Tip").c_str(), MouseText(L"SetSaveErr").c_str(), nullptr,
                    MouseText(L"MessageOK").c_str());
 }

@@ -300,6 +300,11 @@ void CQENMainWnd::MouseReloadDevice()
     m_mousePage.ReloadDevice();
 }
 
+void CQENMainWnd::MouseDismissWriteFailure()
+{
+    m_mousePage.DismissWriteFailure();
+}
+
 void CQENMainWnd::MouseSaveConfig()
 {
     m_mousePage.SaveConfig();

@@ -151,6 +151,9 @@ LRESULT CQENMainWnd::OnMouseMoveMsg(WPARAM, LPARAM lParam, bool&)
 LRESULT CQENMainWnd::OnLButtonDownMsg(WPARAM wParam, LPARAM lParam, bool& handled)
 {
     const POINT point = MessagePoint(lParam);
+    // A press anywhere dismisses the notice of changes not written; the
+    // notice takes no click itself, so the press goes on to the control there.
+    MouseDismissWriteFailure();
     CControlUI* control = m_pm.FindControl(point);
     if (!control)
         return 0;

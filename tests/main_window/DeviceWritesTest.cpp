@@ -199,6 +199,53 @@ TEST_F(DeviceWritesTest, FailedWritesAreWrittenAgainWhenTheMouseAnswers)
     }
 }
 
+// The notice of changes not written takes no click: a press on its area
+// reaches the control there and dismisses the notice. After a failed run the
+// mouse is asked again soon, and the notice goes when that run succeeds.
+TEST_F(DeviceWritesTest, TheNotWrittenNoticeLetsClicksThroughAndGoes)
+{
+    OpenWired();
+    UserInput& user = harness.Input();
+    ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"opt_MouseTab_Adv")));
+    Scramble();
+    mouse.FailNextWrites(1);
+    AskFullRun();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(ShowsWriteFailure());
+
+    // An option of the page that lies under the notice and is not chosen yet.
+    const RECT notice = Control(L"gif_vertical")->GetPos();
+    COptionUI* under = nullptr;
+    POINT at = {};
+    for (LONG y = notice.top + 2; y < notice.bottom && !under; y += 4)
+        for (LONG x = notice.left + 2; x < notice.right && !under; x += 4) {
+            auto* option = dynamic_cast<COptionUI*>(wnd->m_pm.FindControl(POINT{x, y}));
+            if (option && option->IsEnabled() && !option->IsSelected()) {
+                under = option;
+                at = {x, y};
+            }
+        }
+    ASSERT_NE(under, nullptr) << "no option under the notice";
+    ClientToScreen(hwnd, &at);
+    ASSERT_TRUE(user.Move(at));
+    ASSERT_TRUE(user.Press(at));
+    EXPECT_FALSE(Visible(L"gif_vertical")) << "the press dismissed the notice";
+    ASSERT_TRUE(user.Release(at));
+    EXPECT_TRUE(under->IsSelected()) << under->GetName().str();
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Synced()) << "the changes went with the next run";
+
+    Scramble();
+    mouse.FailNextWrites(1);
+    AskFullRun();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(ShowsWriteFailure());
+    EXPECT_TRUE(UITestDriver::PumpUntil([&] { return Synced() && !Page().ApplyRunning(); }, 15000))
+        << "the mouse is asked again before the next status tick";
+    EXPECT_FALSE(ShowsWriteFailure());
+    EXPECT_FALSE(Page().HasUnwrittenChanges());
+}
+
 // The key recorder's system-wide hook goes with the assignment panel, however
 // the panel goes; a key that comes after it is not swallowed.
 TEST_F(DeviceWritesTest, TheKeyRecorderStopsWhenItsPanelGoes)

@@ -111,6 +111,45 @@ TEST_F(ExitTest, ExitSavesTheConfigurationAfterARunningApply)
     }
 }
 
+// The session ends at once after a change made with the pointer: before the
+// program agrees, the change is on the mouse and in MouseConfig.json; an end
+// called off lets it go on, and the real end exits as the menu does.
+TEST_F(ExitTest, TheLastChangeOutlivesTheEndOfTheSession)
+{
+    mouse.Plug(Link::Wired, WiredDesc());
+    mouse.SetStatus(0, 80, 0);
+    Open();
+    MousePage& page = wnd->m_mousePage;
+    ASSERT_TRUE(page.WaitForApplyIdle(20000));
+    const std::wstring deviceFolder = harness.ResourceFolder() + L"MouseSkev\\MouseA";
+    UserInput& user = harness.Input();
+    ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"opt_MouseTab_Adv")));
+    const wchar_t* dpi = L"btn_MouseAdv_DpiSlider";
+    const int p = page.m_curProfile;
+    const int slot = page.m_config.adv[p].cruseldpi;
+
+    for (const bool calledOff : {true, false}) {
+        SCOPED_TRACE(calledOff ? "the end is called off" : "the session ends");
+        ASSERT_TRUE(page.WaitForApplyIdle(20000));
+        const std::vector<uint8_t> tableBefore = mouse.Object(6, 0, p);
+        const double at = calledOff ? 0.98 : 0.02;
+        ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, dpi, at)));
+        const int gear = page.m_config.adv[p].slots[slot].gearIndex;
+
+        EXPECT_EQ(::SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        EXPECT_FALSE(page.ApplyRunning());
+        EXPECT_FALSE(page.HasUnwrittenChanges());
+        EXPECT_NE(mouse.Object(6, 0, p), tableBefore) << "the stage reached the mouse";
+        MouseConfig saved;
+        ASSERT_TRUE(saved.LoadJson(deviceFolder));
+        EXPECT_EQ(saved.adv[p].slots[slot].gearIndex, gear);
+
+        ::SendMessageW(hwnd, WM_ENDSESSION, calledOff ? FALSE : TRUE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(TakeQuit(), !calledOff);
+        EXPECT_EQ(wnd->m_trayIcon.IsVisible(), calledOff);
+    }
+}
+
 TEST_F(ExitTest, HidingKeepsTheTrayIconAndTheProgram)
 {
     mouse.Plug(Link::Wired, WiredDesc());

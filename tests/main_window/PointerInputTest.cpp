@@ -3,7 +3,10 @@
 // profile, and the marks of the chosen mouse button.
 #include "MainWindowFixture.h"
 
+#include "device/DeviceStatusRead.h"
 #include "mouse/page/PageDecisions.h"
+
+#include <utility>
 
 namespace main_window_test {
 namespace {
@@ -124,6 +127,58 @@ TEST_F(PointerInputTest, SlidersOfThePerformancePageFollowThePointer)
     EXPECT_EQ(Setting(L"Set", L"SleepTime"), L"1");
     ASSERT_TRUE(Idle());
     EXPECT_EQ(mouse.SleepSeconds(), 60);
+}
+
+// While the device load waits for the mouse's status the page takes no
+// pointer input and shows that it waits; afterwards the page, the file and
+// the mouse hold the loaded value, and the controls take input again.
+TEST_F(PointerInputTest, ThePageTakesNoInputWhileTheDeviceLoads)
+{
+    OpenWired();
+    ASSERT_TRUE(ClickOn(L"opt_MouseTab_Adv"));
+    const wchar_t* dpi = L"btn_MouseAdv_DpiSlider";
+    const int p = Page().m_curProfile;
+    const int slot = Config().adv[p].cruseldpi;
+    const int before = SliderValue(dpi);
+    ASSERT_GT(before, 1);
+    const std::vector<uint8_t> table = mouse.Object(6, 0, p);
+
+    // The device exchange is held up: the load's status read waits behind it
+    // (the job owns the event; the test opens the gate, also when it fails).
+    struct Gate {
+        HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        void Open() { SetEvent(std::exchange(event, nullptr)); }
+        ~Gate()
+        {
+            if (event)
+                Open();
+        }
+    } gate;
+    DeviceExchangeWorker().Post([event = gate.event] {
+        WaitForSingleObject(event, INFINITE);
+        CloseHandle(event);
+    });
+    ::SendMessageW(hwnd, WM_DeviceConfig, 1, 1);
+    EXPECT_TRUE(Page().DeviceLoading());
+    EXPECT_TRUE(Visible(L"ring")) << "the wait shows";
+    user.Click(At(dpi, 0.02));
+    EXPECT_EQ(SliderValue(dpi), before);
+    EXPECT_EQ(Config().adv[p].slots[slot].gearIndex, before);
+    gate.Open();
+    ASSERT_TRUE(UITestDriver::PumpUntil([&] { return !Page().DeviceLoading(); }));
+    ASSERT_TRUE(Idle());
+
+    EXPECT_FALSE(Visible(L"ring"));
+    EXPECT_EQ(SliderValue(dpi), before);
+    MouseConfig saved;
+    ASSERT_TRUE(saved.LoadJson(harness.ResourceFolder() + L"MouseSkev\\MouseA"));
+    EXPECT_EQ(saved.adv[p].slots[slot].gearIndex, before);
+    EXPECT_EQ(mouse.Object(6, 0, p), table);
+
+    ASSERT_TRUE(user.Click(At(dpi, 0.02)));
+    EXPECT_EQ(SliderValue(dpi), 1) << "the page takes input again";
+    ASSERT_TRUE(Idle());
+    EXPECT_NE(mouse.Object(6, 0, p), table);
 }
 
 // A click opens the drop-down list of a combo box; a click on an item

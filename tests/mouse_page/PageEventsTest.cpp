@@ -7,6 +7,7 @@
 #include "base/WindowMessages.h"
 #include "device/DeviceCommands.h"
 #include "support/FakeShellEnv.h"
+#include "support/HeldFile.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,42 @@ TEST_F(PageEventsTest, SensorAndPowerOptionsAreKeptAndReachTheDevice)
     ASSERT_TRUE(ui->SetSliderValue(L"Slider_Sleep_Time", 4, true));
     EXPECT_EQ(set.Number(L"Set", L"SleepTime"), 4) << "kept while dragging";
     EXPECT_TRUE(host->settingMessages.empty()) << "written to the device on release only";
+}
+
+// Another program holds res\Set.ini open: a settings change fails to be
+// written at once (the window does not wait for the file) and says so once;
+// the mouse gets the change all the same, and the kept values are written
+// with the next change once the file is free.
+TEST_F(PageEventsTest, SettingsWaitForSetIniHeldByAnotherProgram)
+{
+    Open();
+    std::vector<std::wstring> notices;
+    page.m_helper.showNotice = [&](HWND, const CDuiString&, const CDuiString& text, const CDuiString&) {
+        notices.push_back(text.GetData());
+    };
+    ASSERT_TRUE(ui->Click(L"opt_MouseTab_Adv"));
+    const IniFile set(SetIniPath());
+    ASSERT_EQ(set.Number(L"Set", L"MoveWakeEn"), 0);
+    const int sleepBefore = set.Number(L"Set", L"SleepTime");
+    ASSERT_NE(sleepBefore, 7);
+    {
+        HeldFile held(SetIniPath());
+        ASSERT_TRUE(held.Held());
+        ASSERT_TRUE(ui->Click(L"MoveWakeOption"));
+        ASSERT_TRUE(ui->SetSliderValue(L"Slider_Sleep_Time", 7));
+        EXPECT_EQ(notices, std::vector<std::wstring>{page.m_helper.setSaveErrText.GetData()});
+        EXPECT_EQ(set.Number(L"Set", L"MoveWakeEn"), 0);
+        EXPECT_EQ(set.Number(L"Set", L"SleepTime"), sleepBefore);
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(mouse.MiscValue(kMiscMotionWake), 1);
+        EXPECT_EQ(mouse.SleepSeconds(), 7 * 60);
+    }
+    notices.clear();
+    ASSERT_TRUE(ui->SetSliderValue(L"Slider_Sleep_Time", 8));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(set.Number(L"Set", L"MoveWakeEn"), 1) << "the kept value went with the next change";
+    EXPECT_EQ(set.Number(L"Set", L"SleepTime"), 8);
+    EXPECT_TRUE(host->Settle());
 }
 
 TEST_F(PageEventsTest, TheSystemMouseSettingsStartByTheirFullPath)

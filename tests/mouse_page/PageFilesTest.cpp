@@ -346,6 +346,44 @@ TEST_F(PageFilesTest, AFailedSaveIsToldAndTheChangeWaitsForTheNextSave)
     EXPECT_TRUE(TakeNotices().empty());
 }
 
+// A change that could not be saved stays its own device's: a switch to
+// another device and back writes it into its own file, never the other
+// device's configuration, and a save of the other device does not forget it.
+TEST_F(PageFilesTest, AnUnsavedChangeStaysWithItsOwnDevice)
+{
+    const fs::path other = m_root / "MouseB";
+    fs::create_directories(other);
+    fs::copy(fs::path(DeviceFolder()) / "Config", other / "Config", fs::copy_options::recursive);
+    const fs::path otherFile = other / "Config" / "MouseConfig.json";
+    auto profileIn = [](const fs::path& file) {
+        return json::parse(Read(file))["mouseconfig"]["mousemain"]["curporfile"].get<int>();
+    };
+    auto switchTo = [&](const std::wstring& folder) {
+        page.m_deviceFolder = folder.c_str();
+        ASSERT_TRUE(page.ReloadDevice());
+        ASSERT_TRUE(host->Settle());
+    };
+    ASSERT_EQ(profileIn(ConfigFile()), 0);
+    {
+        DiskRoomGuard full(0);
+        ASSERT_TRUE(ui->SelectItem(L"btn_Mouse_SelProfile", 2));
+        ASSERT_TRUE(host->Settle());
+        EXPECT_EQ(TakeNotices(), std::vector<std::wstring>{page.m_helper.configSaveErrText.GetData()});
+    }
+    switchTo(other.wstring());
+    EXPECT_EQ(page.m_config.curporfile, 0) << "the other device shows its own file";
+    ASSERT_TRUE(ui->SelectItem(L"btn_Mouse_SelProfile", 1));
+    ASSERT_TRUE(host->Settle());
+    EXPECT_EQ(profileIn(otherFile), 1) << "the other device saves its own change";
+    EXPECT_EQ(profileIn(ConfigFile()), 0);
+
+    switchTo(DeviceFolder());
+    EXPECT_EQ(page.m_config.curporfile, 2) << "the first device's change came back with it";
+    EXPECT_EQ(profileIn(ConfigFile()), 2) << "and is written into its own file";
+    EXPECT_EQ(profileIn(otherFile), 1);
+    EXPECT_TRUE(TakeNotices().empty());
+}
+
 // An imported file replaces a change that could not be saved: the reload that
 // follows the import does not write the pending change over it.
 TEST_F(PageFilesTest, AnImportReplacesAChangeThatCouldNotBeSaved)
