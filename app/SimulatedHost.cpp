@@ -6,6 +6,12 @@
 //   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [--page macro]
 //                            [--count-wakeups FILE] [-silent]
 //
+// The file dialogs are the system's, so configurations and macro groups can be
+// exported and imported. A cable or receiver mouse comes with a small window
+// of its own ("Simulated mouse") that shows what the mouse holds and pulls it
+// out and plugs it in again; "--simulated none" offers the cable mouse there,
+// unplugged.
+//
 // With --page macro the host clicks the macro tab once the start-up has settled,
 // as a user would. With --count-wakeups the window thread's wake-ups (every
 // message it takes from its queue: timers, posted messages, paints, input)
@@ -23,6 +29,7 @@
 #include "support/FakeShellEnv.h"
 #include "support/SimulatedBridge.h"
 #include "support/SimulatedMouse.h"
+#include "support/SimulatedMousePanel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -87,6 +94,14 @@ public:
         startSucceeds = false;
     }
     void Delay(DWORD ms) override { Sleep(ms); }
+    bool ChooseOpenFile(HWND owner, const wchar_t* filter, std::wstring& path) override
+    {
+        return SystemEnv().ChooseOpenFile(owner, filter, path);
+    }
+    bool ChooseSaveFile(HWND owner, const wchar_t* filter, const wchar_t* defaultExt, std::wstring& path) override
+    {
+        return SystemEnv().ChooseSaveFile(owner, filter, defaultExt, path);
+    }
 };
 
 // The main window of this process, once it is shown.
@@ -213,11 +228,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
 
     SimulatedMouse mouse;
     mouse.SetStatus(1, 0x80 | 76, 0);
-    if (args.link == L"wired")
-        mouse.Plug(SimulatedMouse::Link::Wired, Desc(0xA7E1, L"MouseA Gaming Mouse"));
-    else if (args.link == L"receiver")
-        mouse.Plug(SimulatedMouse::Link::Receiver, Desc(0xA7E2, L"MouseA 2.4G Receiver"));
+    const bool receiver = args.link == L"receiver";
+    const SimulatedMouse::Link link = receiver ? SimulatedMouse::Link::Receiver : SimulatedMouse::Link::Wired;
+    const SimulatedMouse::LinkDesc desc =
+        receiver ? Desc(0xA7E2, L"MouseA 2.4G Receiver") : Desc(0xA7E1, L"MouseA Gaming Mouse");
+    if (args.link == L"wired" || receiver)
+        mouse.Plug(link, desc);
     SetHidBackend(&mouse);
+    std::unique_ptr<SimulatedMousePanel> panel;
+    if (args.link != L"bluetooth") {
+        panel = std::make_unique<SimulatedMousePanel>(mouse, link, desc, [] {
+            // Told of device changes shown or hidden, as the system tells it.
+            return g_MutexName[0] ? ::FindWindowW(g_MutexName, nullptr) : nullptr;
+        });
+        panel->Start();
+    }
 
     ApplicationOptions options;
     options.skinFolder = args.skin;
@@ -252,6 +277,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
     if (bridge)
         bridge->StopHeartbeats();
     ShutdownBridgeLink();
+    panel.reset();
     SetHidBackend(nullptr);
     return code;
 }

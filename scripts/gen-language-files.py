@@ -188,6 +188,12 @@ IDS["Macro"] += [
 # Notices of settings and files that could not be saved, and of a damaged
 # factory macro file.
 IDS["OthersUI"] += [("Set_SaveErr", "The settings could not be saved.")]
+# The status bar's battery tip, and the notice of an updater that is missing or
+# does not start.
+IDS["OthersUI"] += [
+    ("Conn_Battery", "Battery level"),
+    ("Set_UpdateErr", "The updater was not found or could not be started."),
+]
 IDS["Mouse"] += [
     ("SetSaveErr", "The settings could not be saved."),
     ("ConfigSaveErr", "The mouse configuration could not be saved; the next change tries again."),

@@ -42,10 +42,9 @@ TAB_MAC = """<?xml version="1.0" encoding="utf-8"?>
         <Label name="lab_Macro_Steps" resourcetext="true" text="Macro_Steps" """ + CAPTION + """ />
         <List name="list_Macro_KeyDisplay" vscrollbar="true" itemhotbkcolor="{border}" itemselectedbkcolor="{window}" bordercolor="{border}" bordersize="1" />
         <HorizontalLayout height="32" childpadding="8">
-            <CheckBox name="btn_Macro_Record" width="176" height="32" resourcetext="true" text="Macro_Record" align="center" textpadding="0,0,0,0" normalimage="file='Common/btn_normal.png' corner='6,6,6,6'" hotimage="file='Common/btn_hot.png' corner='6,6,6,6'" selectedimage="file='Common/btn_pushed.png' corner='6,6,6,6'" disabledimage="file='Common/btn_disabled.png' corner='6,6,6,6'" />
-            <Control />
-            <Button name="btn_Macro_InsertKey" width="100" resourcetext="true" text="Macro_Insert" />
-            <Button name="btn_Macro_Delete" width="100" resourcetext="true" text="Macro_Delete" />
+            <CheckBox name="btn_Macro_Record" height="32" resourcetext="true" text="Macro_Record" align="center" textpadding="0,0,0,0" normalimage="file='Common/btn_normal.png' corner='6,6,6,6'" hotimage="file='Common/btn_hot.png' corner='6,6,6,6'" selectedimage="file='Common/btn_pushed.png' corner='6,6,6,6'" disabledimage="file='Common/btn_disabled.png' corner='6,6,6,6'" />
+            <Button name="btn_Macro_InsertKey" width="96" resourcetext="true" text="Macro_Insert" />
+            <Button name="btn_Macro_Delete" width="96" resourcetext="true" text="Macro_Delete" />
             <Button name="btn_Macro_Temp" width="1" visible="false" />
         </HorizontalLayout>
     </VerticalLayout>
@@ -130,8 +129,8 @@ MACRO_MENU = menu([("marco_rename", "Macro_Rename"), ("marco_delete", "Macro_Del
 INSERT_MENU = menu([("menu_Macro_InsertMouse", "Macro_Mouse"), ("menu_Macro_InsertKB", "Macro_Keyboard"),
                     ("menu_Macro_InsertXY", "Macro_Move")],
                    """        <HorizontalLayout height="34" inset="10,2,10,2" childpadding="6">
-            <Option name="opt_InsertBefor" group="MacroInsertPos" resourcetext="true" text="Pop_Before" """ + RADIO + """ />
-            <Option name="opt_InsertAfter" group="MacroInsertPos" resourcetext="true" text="Pop_After" """ + RADIO + """ />
+            <Option name="opt_InsertBefor" group="MacroInsertPos" resourcetext="true" text="Pop_Before" autocalcwidth="true" """ + RADIO + """ />
+            <Option name="opt_InsertAfter" group="MacroInsertPos" resourcetext="true" text="Pop_After" autocalcwidth="true" """ + RADIO + """ />
         </HorizontalLayout>
 """)
 

@@ -52,16 +52,18 @@ MAIN = """<?xml version="1.0" encoding="utf-8"?>
         <Control height="1" bkcolor="{border}" />
         <!-- The status bar: connection, battery, version. -->
         <HorizontalLayout name="status_bar" height="44" bkcolor="{panel}" inset="18,6,18,6" childpadding="10">
-            <Control name="connect_state" width="32" height="32" bkimage="Home/UsbConnect.png" />
+            <Control name="connect_state" width="32" height="32" bkimage="Home/UsbConnect.png" resourcetext="true"
+                     tooltip="Conn_None" />
             <Control width="8" />
-            <HorizontalLayout name="battery_layout" width="96" height="32">
-                <Control name="battery_frame" float="true" pos="0,6,40,26" bkimage="Home/battery.png" />
+            <HorizontalLayout name="battery_layout" width="96" height="32" resourcetext="true" tooltip="Conn_Battery">
+                <Control name="battery_frame" float="true" pos="0,6,40,26" bkimage="Home/battery.png" mouse="false" />
                 <Progress name="battery_progress" float="true" pos="4,10,33,22" min="0" max="100" value="0"
-                          bkimage="" foreimage="" bkcolor="#00000000" forecolor="{accent}" />
+                          bkimage="" foreimage="" bkcolor="#00000000" forecolor="{accent}" mouse="false" />
                 <Progress name="battery_progress2" visible="false" forecolor="{warn}" bkcolor="{accent}" />
                 <Control name="in_charge" float="true" pos="44,6,56,26" bkimage="Home/charging.png"
-                         visible="false" />
-                <Label name="battery_Text" float="true" pos="60,6,96,26" text="" textcolor="{text}" font="0" />
+                         visible="false" mouse="false" />
+                <Label name="battery_Text" float="true" pos="60,6,96,26" text="" textcolor="{text}" font="0"
+                       mouse="false" />
             </HorizontalLayout>
             <Control />
             <Button name="modal_popwnd_btn" width="110" height="30" resourcetext="true" text="Set_Version" />

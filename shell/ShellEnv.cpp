@@ -163,6 +163,11 @@ ShellEnv& Env()
     return *g_env;
 }
 
+ShellEnv& SystemEnv()
+{
+    return g_windowsEnv;
+}
+
 void SetShellEnv(ShellEnv* env)
 {
     g_env = env ? env : &g_windowsEnv;

@@ -64,6 +64,9 @@ public:
 
 // The environment in use: the Windows one unless another was installed.
 ShellEnv& Env();
+// The Windows environment, whatever is installed: for an environment that
+// answers some questions itself and passes the others on.
+ShellEnv& SystemEnv();
 // Installs an environment (nullptr restores the Windows one); the caller
 // keeps it alive.
 void SetShellEnv(ShellEnv* env);

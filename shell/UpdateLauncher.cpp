@@ -26,7 +26,7 @@ std::optional<DWORD> RunningUpdater(const std::vector<ProcessEntry>& processes)
     return found->id;
 }
 
-void LaunchAutoUpdate()
+bool LaunchAutoUpdate()
 {
     if (RunningUpdater(Env().Processes(kUpdaterExe))) {
         // The updater may be between creating its window and naming it: one
@@ -36,12 +36,14 @@ void LaunchAutoUpdate()
             window = ::FindWindowW(kUpdaterWindowClass, kUpdaterWindowTitle);
         if (window)
             ::ShowWindow(window, ::IsIconic(window) ? SW_RESTORE : SW_SHOWNORMAL);
-        return;
+        return true;
     }
     const std::wstring path = UpdaterPath(Env().ProgramFolder());
     const StartedProcess started = Env().StartExecutable(path, SW_SHOW);
-    if (started)
-        ::CloseHandle(started.handle);
-    else
+    if (!started) {
         Trace(L"updater not started: " + path + L"\n");
+        return false;
+    }
+    ::CloseHandle(started.handle);
+    return true;
 }

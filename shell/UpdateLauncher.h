@@ -17,5 +17,6 @@ std::optional<DWORD> RunningUpdater(const std::vector<ProcessEntry>& processes);
 
 // Brings the running updater's window (class "CQENMainWnd", title
 // "AutoUpdate") forward, restoring it when minimised, or starts the updater of
-// the program folder by its absolute path when none runs.
-void LaunchAutoUpdate();
+// the program folder by its absolute path when none runs. False when no
+// updater runs afterwards (it is missing or could not be started).
+bool LaunchAutoUpdate();

@@ -69,6 +69,8 @@ public:
     // ---- Step list, editing and recording ---------------------------------
 
     void RefreshStepList();
+    // The bindings panel of the selected macro, in the current language.
+    void FillBindingsPanel();
     bool IsRecording() const { return m_recording; }
     void ToggleRecording();
     void StopRecording(int fromButton);
@@ -125,6 +127,9 @@ public:
 
     // Opens the step editor modally (tests may replace it).
     std::function<void(const StepView& step, int mode)> m_openStepEditor;
+    // How a stored binding reads in the bindings panel (its profile and its
+    // button in the user's language); unset, the stored texts show.
+    std::function<BindKeyEntry(const BindKeyEntry&)> m_shownBinding;
 
 private:
     // Notification and click handlers, by name.
@@ -170,6 +175,7 @@ private:
     void OnLoopOption(const std::wstring& option);
     void ApplyRepeatCount();
     void OpenInsertMenu(CControlUI* button);
+    void ShowInsertPositions(CMenuWnd& menu);
     void InsertProposedStep(const std::wstring& item);
     void EditStepOfRow(CControlUI* button);
     void DeleteSelectedStep();
@@ -181,7 +187,6 @@ private:
     bool CurrentHasBindings() const;
 
     // Bindings.
-    void FillBindingsPanel();
     void HideBindings();
     void MarkCurrentChanged();
     void ShowMarker(int g, int m, bool visible);

@@ -37,8 +37,9 @@ void MacroPage::FillBindingsPanel()
                     delete row;
                     continue;
                 }
+                const BindKeyEntry shown = m_shownBinding ? m_shownBinding(entry) : entry;
                 const std::pair<LPCTSTR, const std::wstring*> texts[] = {
-                    {L"DeviceName", &device}, {L"DeviceConfig", &entry.config}, {L"DeviceKey", &entry.keyName}};
+                    {L"DeviceName", &device}, {L"DeviceConfig", &shown.config}, {L"DeviceKey", &shown.keyName}};
                 for (const auto& [name, text] : texts)
                     if (CControlUI* label = container->FindSubControl(name))
                         label->SetText(text->c_str());

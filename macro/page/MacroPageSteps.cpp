@@ -216,6 +216,32 @@ void MacroPage::OpenInsertMenu(CControlUI* button)
     if (auto* position = dynamic_cast<COptionUI*>(
             menu->GetManager()->FindControl(m_insertPos == 0 ? L"opt_InsertBefor" : L"opt_InsertAfter")))
         position->Selected(true, false);
+    ShowInsertPositions(*menu);
+}
+
+void MacroPage::ShowInsertPositions(CMenuWnd& menu)
+{
+    // The two choices speak the step editor's language ([MacroPopUI]), which
+    // the window's own text lookup does not hold; their row is as wide as
+    // their texts, and the menu as wide as the row.
+    CContainerUI* row = nullptr;
+    int width = 0;
+    for (const wchar_t* name : {L"opt_InsertBefor", L"opt_InsertAfter"}) {
+        CControlUI* option = menu.GetManager()->FindControl(name);
+        if (!option)
+            continue;
+        option->SetResourceText(false);
+        const std::wstring id = option->GetText().GetData();
+        if (const wchar_t* text = FindLanguageText(m_popupTexts, id, true))
+            option->SetText(text);
+        row = dynamic_cast<CContainerUI*>(option->GetParent());
+        width += option->EstimateSize({9999, 9999}).cx;
+    }
+    if (!row)
+        return;
+    const RECT inset = row->GetInset();
+    row->SetFixedWidth(width + inset.left + inset.right + row->GetChildPadding() * (row->GetCount() - 1));
+    menu.ResizeMenu();
 }
 
 void MacroPage::InsertProposedStep(const std::wstring& item)

@@ -20,6 +20,7 @@ constexpr wchar_t kTabGroup[] = L"PopMouseKey";
 constexpr wchar_t kGroupItem[] = L"mac_grp_list_items";
 constexpr wchar_t kMacroItem[] = L"mac_list_items";
 constexpr wchar_t kRecordOption[] = L"SetRecordKey";
+constexpr wchar_t kRecordPrompt[] = L"Key_PressKey";
 
 bool IsMacroCode(int code)
 {
@@ -260,8 +261,13 @@ void MouseKeyPopup::StopRecording()
 
 void MouseKeyPopup::ShowRecordedName()
 {
-    if (CControlUI* c = m_pm ? m_pm->FindControl(kRecordOption) : nullptr)
-        c->SetText(m_recordedKeyName);
+    CControlUI* c = m_pm ? m_pm->FindControl(kRecordOption) : nullptr;
+    if (!c)
+        return;
+    // Until a key is recorded the recorder asks for one in the user's language.
+    const bool none = m_recordedKeyName.IsEmpty();
+    c->SetResourceText(none);
+    c->SetText(none ? kRecordPrompt : m_recordedKeyName.GetData());
 }
 
 void MouseKeyPopup::StartOnScreenKeyboard()

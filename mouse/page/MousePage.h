@@ -177,6 +177,9 @@ public:
     // The store's use counters and this device's binding lists, rebuilt from
     // the four key maps.
     void UpdateMacroBindKeys();
+    // A stored binding of a macro as the macro page shows it in the language
+    // of the page's texts.
+    BindKeyEntry ShownBindKeyEntry(const BindKeyEntry& entry) const;
 
     // ---- members the main window reads or sets ------------------------------
     int m_profileFromDevice = 0;

@@ -2,6 +2,7 @@
 // store and the keyboard layout, and the store's use counters and binding
 // lists of this device, rebuilt from the four key maps. Also the page's saves.
 #include "mouse/page/MousePage.h"
+#include "mouse/page/PageDecisions.h"
 
 #include "base/KeyCodeTables.h"
 #include "base/WindowMessages.h"
@@ -100,6 +101,11 @@ void MousePage::UpdateMacroBindKeys()
             if (!entries.empty())
                 macro.bindKeysInfo[device] = std::move(entries);
         }
+}
+
+BindKeyEntry MousePage::ShownBindKeyEntry(const BindKeyEntry& entry) const
+{
+    return ::ShownBindKeyEntry(entry, m_config.functionTexts, m_langTexts);
 }
 
 void MousePage::SaveConfigAndMacros()

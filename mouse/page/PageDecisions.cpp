@@ -129,6 +129,27 @@ std::wstring ShownBindingText(const KeyBinding& binding, const LanguageTextList&
     return text && *text ? std::wstring(text) : binding.text;
 }
 
+BindKeyEntry ShownBindKeyEntry(const BindKeyEntry& entry, const FunctionTextMap& functions,
+                               const LanguageTextList& texts)
+{
+    BindKeyEntry shown = entry;
+    static const std::wstring kProfilePrefix = L"MouseProfile";
+    if (entry.config.compare(0, kProfilePrefix.size(), kProfilePrefix) == 0) {
+        const wchar_t* text = FindLanguageText(texts, L"Profile" + entry.config.substr(kProfilePrefix.size()), true);
+        if (text && *text)
+            shown.config = text;
+    }
+    for (const auto& [code, function] : functions) {
+        if (function.buttonText != entry.keyName)
+            continue;
+        const wchar_t* text = FindLanguageText(texts, L"Fn" + std::to_wstring(code), true);
+        if (text && *text)
+            shown.keyName = text;
+        break;
+    }
+    return shown;
+}
+
 // ---- Apply runs -------------------------------------------------------------
 
 bool ApplyRequest::Empty() const

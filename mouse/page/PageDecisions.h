@@ -2,6 +2,7 @@
 // The mouse page's decisions that need no window: DPI gears and their texts,
 // which DPI slots the model offers, the guard that keeps one left click bound,
 // which popup tab shows a function, and what one apply run writes.
+#include "macro/MacroRecord.h"
 #include "mouse/MouseConfig.h"
 #include "shell/LanguageTexts.h"
 
@@ -48,6 +49,13 @@ int KeyNumberOf(const std::wstring& controlName);
 // the id "Fn<code>" of the language's texts when it has one, else the
 // binding's own text (also for macros and keys).
 std::wstring ShownBindingText(const KeyBinding& binding, const LanguageTextList& texts);
+// How a macro's binding reads on the macro page in the language of `texts`
+// ([Mouse]): "MouseProfile<n>" as the text of "Profile<n>", and a button's
+// default name (a function's text of `functions`) as the function's text of
+// "Fn<code>"; what has no translation stays as stored (key names are the
+// keyboard layout's already).
+BindKeyEntry ShownBindKeyEntry(const BindKeyEntry& entry, const FunctionTextMap& functions,
+                               const LanguageTextList& texts);
 
 // ---- Apply runs -------------------------------------------------------------
 

@@ -2,6 +2,10 @@
 
 #include "base/IniFile.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 COptionUI* OptionAt(CPaintManagerUI& pm, const CDuiString& group, int index)
@@ -48,6 +52,43 @@ constexpr size_t kLedRowElements = 31;
 constexpr int kLedColourElement = 4;
 constexpr int kLedSwitchElement = 11;
 constexpr int kLedSingleColours = 7;
+
+// The unnamed rows holding a control, innermost first, up to the first named
+// container (the panel).
+void AddRowsOf(CControlUI* control, std::vector<std::pair<int, CContainerUI*>>& rows)
+{
+    int depth = 0;
+    for (CControlUI* up = control; up; up = up->GetParent())
+        ++depth;
+    for (CControlUI* up = control ? control->GetParent() : nullptr; up && up->GetName().IsEmpty();
+         up = up->GetParent()) {
+        auto* row = static_cast<CContainerUI*>(up->GetInterface(L"Container"));
+        if (!row)
+            break;
+        --depth;
+        if (std::find(rows.begin(), rows.end(), std::make_pair(depth, row)) == rows.end())
+            rows.emplace_back(depth, row);
+    }
+}
+
+// A row of the lighting page takes no room when the mode shows none of its
+// controls (no empty band where a mode has no colours).
+void HideEmptyRows(CPaintManagerUI& pm)
+{
+    std::vector<std::pair<int, CContainerUI*>> rows;
+    for (const LedControlRow& entry : kLedControls)
+        for (const wchar_t* name : entry.names)
+            if (name)
+                AddRowsOf(pm.FindControl(name), rows);
+    // Inner rows first: a row of rows knows then what its rows show.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, row] : rows) {
+        bool shown = false;
+        for (int i = 0; i < row->GetCount() && !shown; ++i)
+            shown = row->GetItemAt(i)->IsOwnVisible();
+        row->SetVisible(shown);
+    }
+}
 
 } // namespace
 
@@ -108,6 +149,7 @@ void MousePageHelper::ShowLedModeControls(CPaintManagerUI& pm, int mode)
         const bool colourSwitch = LeadingInt(row[static_cast<size_t>(kLedSwitchElement + k)].GetData()) != 0;
         SetVisibleIfPresent(pm, (L"opt_MouseLed_Single" + std::to_wstring(k)).c_str(), colour && !colourSwitch);
     }
+    HideEmptyRows(pm);
     const std::wstring preview = row[1].GetData();
     if (!IsPlainFileName(preview))
         return;

@@ -62,6 +62,19 @@ const wchar_t* ConnectionImage(bool bridgeConnected, int linkType, int usbLinkSt
     return nullptr;
 }
 
+const wchar_t* ConnectionTip(bool bridgeConnected, int linkType, int usbLinkState)
+{
+    if (bridgeConnected)
+        return L"Conn_Bluetooth";
+    if (linkType != kLinkWired && linkType != kLinkReceiver)
+        return nullptr;
+    if (usbLinkState == 0)
+        return L"Conn_None";
+    if (linkType == kLinkWired)
+        return L"Conn_Wired";
+    return usbLinkState == 1 ? L"Conn_Wireless" : nullptr;
+}
+
 OfflineBox OfflineBoxKind(int linkType, int usbLinkState)
 {
     return linkType == kLinkReceiver && usbLinkState == 0 ? OfflineBox::WirelessOff : OfflineBox::NoDevice;

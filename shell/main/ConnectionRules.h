@@ -37,6 +37,8 @@ RefreshOnline OnlineAtRefresh(int usbLinkState, int linkType, bool wiredOpen, bo
 // Image of "connect_state", relative to the skin folder; null: unchanged. The
 // wired link without a device (link state 0) shows the unplugged cable.
 const wchar_t* ConnectionImage(bool bridgeConnected, int linkType, int usbLinkState);
+// The text id of its tooltip, for the same states; null: unchanged.
+const wchar_t* ConnectionTip(bool bridgeConnected, int linkType, int usbLinkState);
 
 // The message box of the offline state.
 enum class OfflineBox { NoDevice = 1, WirelessOff = 2 };

@@ -279,6 +279,12 @@ std::wstring CQENMainWnd::MouseText(const wchar_t* id) const
     return text ? text : L"";
 }
 
+std::wstring CQENMainWnd::OthersText(const wchar_t* id) const
+{
+    const wchar_t* text = FindLanguageText(m_language.Texts().othersUI, id, false);
+    return text ? text : L"";
+}
+
 // --- The end --------------------------------------------------------------------
 
 void CQENMainWnd::StopWorkers()

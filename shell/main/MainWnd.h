@@ -89,6 +89,8 @@ public:
     void HandTextsToPages(int languageIndex, const LanguageFile& texts) override;
     // A text of the [Mouse] list of the current language ("" when missing).
     std::wstring MouseText(const wchar_t* id) const;
+    // A text of the shell's own list ([OthersUI]); empty when it has none.
+    std::wstring OthersText(const wchar_t* id) const;
     // Writes a value of res\Set.ini; a write that fails is told to the user.
     void WriteSetting(const wchar_t* section, const wchar_t* key, int value);
 

@@ -68,10 +68,15 @@ void CQENMainWnd::RefreshConnectState(int apply)
 
 void CQENMainWnd::ShowConnectionImage()
 {
-    if (const wchar_t* image = ConnectionImage(g_BridgeConnected != 0, m_linkType, g_UsbLinkState)) {
-        if (CControlUI* state = m_pm.FindControl(L"connect_state"))
-            state->SetBkImage((g_ResPath + image).c_str());
-    }
+    CControlUI* state = m_pm.FindControl(L"connect_state");
+    if (!state)
+        return;
+    const bool bridge = g_BridgeConnected != 0;
+    if (const wchar_t* image = ConnectionImage(bridge, m_linkType, g_UsbLinkState))
+        state->SetBkImage((g_ResPath + image).c_str());
+    // A text id: the language's text is looked up when the tip shows.
+    if (const wchar_t* tip = ConnectionTip(bridge, m_linkType, g_UsbLinkState))
+        state->SetToolTip(tip);
 }
 
 void CQENMainWnd::SetStatusTimer(bool armed)
@@ -244,7 +249,9 @@ void CQENMainWnd::ShowReportRateOptions(bool show)
         if (index >= 0 && index < group->GetSize())
             static_cast<COptionUI*>(group->GetAt(index))->Selected(true, false);
     }
-    SetVisible(m_pm, L"MouseAdv_UsbRate", show);
+    // The heading goes with its options (none over the bridge).
+    for (const wchar_t* name : {L"label_MouseAdv_RateText", L"MouseAdv_UsbRate"})
+        SetVisible(m_pm, name, show);
     for (int n = 1; n <= 4; ++n)
         SetVisible(m_pm, (L"btn_MouseAdv_UsbRate" + std::to_wstring(n)).c_str(), show);
 }
@@ -297,8 +304,7 @@ void CQENMainWnd::OnBridgeConnected()
         ::SendMessageW(m_hWnd, WM_ShowMask, 0, 0);
         CloseHeldBox(false);
     }
-    if (CControlUI* state = m_pm.FindControl(L"connect_state"))
-        state->SetBkImage((g_ResPath + ConnectionImage(true, m_linkType, g_UsbLinkState)).c_str());
+    ShowConnectionImage();
     MouseReloadDevice();
     if (m_popPush)
         m_popPush->SetDpiSliderMax(MouseDpiGearCount());

@@ -42,8 +42,9 @@ void CQENMainWnd::HideToTray()
 
 LRESULT CQENMainWnd::OnCheckUpdate(WPARAM wParam, LPARAM, bool&)
 {
-    if (wParam == 1 || CheckForUpdate(Env().ProgramFolder()))
-        LaunchAutoUpdate();
+    if ((wParam == 1 || CheckForUpdate(Env().ProgramFolder())) && !LaunchAutoUpdate())
+        ShowMsgBox(m_hWnd, OthersText(L"Msg_Title").c_str(), OthersText(L"Set_UpdateErr").c_str(), nullptr,
+                   OthersText(L"Msg_OK").c_str());
     return 0;
 }
 

@@ -48,6 +48,7 @@ void CQENMainWnd::PagesPreloadFiles()
 
 void CQENMainWnd::PagesInit()
 {
+    m_macroPage.m_shownBinding = [this](const BindKeyEntry& entry) { return m_mousePage.ShownBindKeyEntry(entry); };
     m_macroPage.Init(&m_pm, m_hWnd);
     m_mousePage.m_macroStore = &m_macroPage.m_store;
     m_mousePage.m_linkType = &m_linkType;
@@ -62,6 +63,9 @@ void CQENMainWnd::HandTextsToPages(int languageIndex, const LanguageFile& texts)
     m_macroPage.ApplyLanguageTexts();
     m_mousePage.m_langTexts = texts.mouse;
     m_mousePage.ApplyLanguageTexts();
+    // The bound buttons of the selected macro read in the new language.
+    if (m_macroPage.m_curMacro >= 0)
+        m_macroPage.FillBindingsPanel();
 }
 
 void CQENMainWnd::RouteNotifyToPage(TNotifyUI& msg)

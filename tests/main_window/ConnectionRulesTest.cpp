@@ -37,26 +37,33 @@ TEST(ConnectionRules, ActiveDeviceChoice)
     }
 }
 
-TEST(ConnectionRules, ImageForEveryLink)
+TEST(ConnectionRules, ImageAndTipForEveryLink)
 {
     struct Case {
         bool bridge;
         int link, state;
         const wchar_t* image;
+        const wchar_t* tip;
     };
     const Case cases[] = {
-        {true, 1, 1, L"/Home/bluetooth.png"},     {true, 2, 0, L"/Home/bluetooth.png"},
-        {false, 1, 0, L"/Home/UsbNoConnect.png"},   {false, 1, 1, L"/Home/UsbConnect.png"},
-        {false, 2, 0, L"/Home/2.4GNoConnect.png"}, {false, 2, 1, L"/Home/2.4GConnect.png"},
-        {false, 2, 3, nullptr},  // another receiver state leaves the image as it is
+        {true, 1, 1, L"/Home/bluetooth.png", L"Conn_Bluetooth"},
+        {true, 2, 0, L"/Home/bluetooth.png", L"Conn_Bluetooth"},
+        {false, 1, 0, L"/Home/UsbNoConnect.png", L"Conn_None"},
+        {false, 1, 1, L"/Home/UsbConnect.png", L"Conn_Wired"},
+        {false, 2, 0, L"/Home/2.4GNoConnect.png", L"Conn_None"},
+        {false, 2, 1, L"/Home/2.4GConnect.png", L"Conn_Wireless"},
+        {false, 2, 3, nullptr, nullptr},  // another receiver state leaves image and tip as they are
+    };
+    auto expect = [](const wchar_t* got, const wchar_t* want) {
+        if (want)
+            EXPECT_STREQ(got, want);
+        else
+            EXPECT_EQ(got, nullptr);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bridge << " link " << c.link << " state " << c.state);
-        const wchar_t* got = ConnectionImage(c.bridge, c.link, c.state);
-        if (c.image)
-            EXPECT_STREQ(got, c.image);
-        else
-            EXPECT_EQ(got, nullptr);
+        expect(ConnectionImage(c.bridge, c.link, c.state), c.image);
+        expect(ConnectionTip(c.bridge, c.link, c.state), c.tip);
     }
 }
 

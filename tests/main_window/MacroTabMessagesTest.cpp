@@ -1,6 +1,6 @@
 // The macro tab's messages through the real main window: the step editor's
 // answers, the recording hook's Tab, a keyboard layout change during a
-// recording, and the right-click menu of an empty group tree.
+// recording, the right-click menu of an empty group tree, and the insert menu.
 #include "MainWindowFixture.h"
 
 #include "base/KeyCodeTables.h"
@@ -217,6 +217,49 @@ TEST_F(MacroTabMessagesTest, RightClickOnAnEmptyTreeOffersTheGroupMenu)
         EXPECT_TRUE(import && import->IsVisible());
     }
     closeMenu();
+}
+
+// The insert menu's two places (before, after) speak the user's language and
+// have room for their texts, in a left-to-right and a right-to-left language.
+TEST_F(MacroTabMessagesTest, InsertMenuPlacesSpeakTheLanguageAndFit)
+{
+    OpenOnMacroTab();
+    for (const wchar_t* code : {L"lan_en", L"lan_de", L"lan_fr", L"lan_ar"}) {
+        SCOPED_TRACE(std::string(code, code + wcslen(code)));
+        ::SendMessageW(hwnd, WM_ChangeLanguage, reinterpret_cast<WPARAM>(code), 0);
+        Settle();
+        ASSERT_TRUE(harness.Input().Click(UserInput::At(wnd->m_pm, L"btn_Macro_InsertKey")));
+        HWND menuWnd = nullptr;
+        ASSERT_TRUE(UITestDriver::PumpUntil([&] { return (menuWnd = FindWindowW(L"MenuWnd", nullptr)) != nullptr; }));
+        auto* menu = dynamic_cast<CMenuWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(menuWnd, GWLP_USERDATA)));
+        ASSERT_NE(menu, nullptr);
+        CPaintManagerUI& pm = *menu->GetManager();
+        RECT client = {};
+        GetClientRect(menuWnd, &client);
+        const std::wstring file = harness.ResourceFolder() + L"Language\\" + code + L".ini";
+        for (const auto& [name, id] : {std::pair{L"opt_InsertBefor", L"Pop_Before"}, {L"opt_InsertAfter", L"Pop_After"}}) {
+            auto* option = dynamic_cast<COptionUI*>(pm.FindControl(name));
+            ASSERT_NE(option, nullptr);
+            wchar_t want[256] = {};
+            GetPrivateProfileStringW(L"MacroPopUI", id, L"", want, 256, file.c_str());
+            ASSERT_STRNE(want, L"");
+            EXPECT_EQ(option->GetText().str(), want);
+            // Its text, in its font, within its own room and the menu's.
+            HDC dc = CreateCompatibleDC(nullptr);
+            HFONT font = pm.GetFont(option->GetFont());
+            HGDIOBJ old = SelectObject(dc, font ? font : pm.GetDefaultFontInfo()->hFont);
+            RECT need = {0, 0, 9999, 9999};
+            DrawTextW(dc, want, -1, &need, DT_CALCRECT | DT_SINGLELINE);
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            const RECT pos = option->GetPos();
+            const RECT pad = option->GetTextPadding();
+            EXPECT_LE(need.right, pos.right - pos.left - pad.left - pad.right) << name;
+            EXPECT_LE(pos.right, client.right) << name;
+        }
+        DestroyWindow(menuWnd);
+        Settle();
+    }
 }
 
 }  // namespace

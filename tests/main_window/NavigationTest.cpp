@@ -209,10 +209,11 @@ TEST_F(NavigationTest, RunTimeSkinChangeLooksLikeAStartInThatSkin)
         EXPECT_EQ(PixelDifference(changed[i], started[i], width), "") << "page " << i;
 }
 
-// The title bar's buttons tell what they do in the user's language when the
-// pointer rests on them (with a mouse connected: without one the window lies
-// under its mask and the connection box).
-TEST_F(NavigationTest, TitleBarTooltipsAreTheLanguagesTexts)
+// The title bar's buttons tell what they do, and the status bar's connection
+// and battery what they show, in the user's language when the pointer rests
+// on them (with a mouse connected: without one the window lies under its mask
+// and the connection box).
+TEST_F(NavigationTest, TitleAndStatusBarTooltipsAreTheLanguagesTexts)
 {
     mouse.Plug(Link::Wired, WiredDesc());
     SetSetting(L"Set", L"Language", L"4");  // German
@@ -241,7 +242,7 @@ TEST_F(NavigationTest, TitleBarTooltipsAreTheLanguagesTexts)
     const std::wstring file = harness.ResourceFolder() + L"Language\\lan_de.ini";
     const std::pair<const wchar_t*, const wchar_t*> buttons[] = {
         {L"ChangeSkin", L"Btn_Skin"}, {L"btn_set", L"Btn_Setting"}, {L"btn_min", L"Btn_Minimize"},
-        {L"btn_close", L"Btn_Close"}};
+        {L"btn_close", L"Btn_Close"}, {L"connect_state", L"Conn_Wired"}, {L"battery_layout", L"Conn_Battery"}};
     for (const auto& [name, id] : buttons) {
         wchar_t german[256] = {};
         GetPrivateProfileStringW(L"OthersUI", id, L"", german, 256, file.c_str());

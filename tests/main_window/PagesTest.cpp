@@ -111,6 +111,7 @@ TEST_F(PagesTest, PageCaptionsSpeakTheChosenLanguage)
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
         {L"opt_MouseTab_Key", L"Tasten"}, {L"opt_MouseTab_Adv", L"Leistung"}, {L"LedMode_Item1", L"Atmen"},
         {L"intell_save_power", L"Energiesparmodus"}, {L"lab_MouseKey_Title", L"Tastenfunktion"},
+        {L"SetRecordKey", L"Taste dr\u00fccken"},
     };
     for (const auto& [name, text] : captions)
         EXPECT_EQ(Text(name), text) << name;
@@ -362,6 +363,36 @@ TEST_F(PagesTest, ARepeatCountThenTheMouseTabTakesOneClick)
 
 // A keyboard key recorded in the assignment panel: the hook's message, the
 // panel's answer and the apply request all pass the main window.
+// The bindings panel names the profile and the bound button in the user's
+// language (the macro file keeps its own names), and follows a language
+// change.
+TEST_F(PagesTest, BindingsPanelSpeaksTheLanguage)
+{
+    SetSetting(L"Set", L"Language", L"4");  // German
+    OpenWired();
+    MacroPage& macros = wnd->m_macroPage;
+    BindComboMacro();
+    ASSERT_TRUE(harness.Input().Click(UserInput::At(wnd->m_pm, L"btn_Mac")));
+    ASSERT_TRUE(Idle());
+    CTreeNodeUI* node = macros.MacroNode(0, 0);
+    ASSERT_NE(node, nullptr);
+    macros.m_tree->SetItemExpand(true, node->GetParentNode());
+    Settle();
+    ASSERT_TRUE(harness.Input().Click(UserInput::At(node)));
+    ASSERT_EQ(macros.m_curMacro, 0);
+    const std::vector<BindKeyEntry>& stored = macros.m_store.m_groups[0].macros[0].bindKeysInfo.begin()->second;
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].config, L"MouseProfile1");
+    ASSERT_EQ(stored[0].keyName, L"Forward");
+    EXPECT_EQ(Text(L"DeviceConfig"), L"Profil 1");
+    EXPECT_EQ(Text(L"DeviceKey"), L"Vorw\u00e4rts");
+
+    ::SendMessageW(hwnd, WM_ChangeLanguage, reinterpret_cast<WPARAM>(L"lan_en"), 0);
+    EXPECT_EQ(Text(L"DeviceConfig"), L"Profile 1");
+    EXPECT_EQ(Text(L"DeviceKey"), L"Forward");
+    EXPECT_EQ(stored[0].config, L"MouseProfile1");  // the file's names stay
+}
+
 TEST_F(PagesTest, ARecordedKeyReachesTheMouse)
 {
     CountedHooks hooks;

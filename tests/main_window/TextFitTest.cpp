@@ -1,6 +1,7 @@
 // Every language fits the layouts: each text of a language file, measured with
 // the font it is drawn in, is no wider and no taller than the room its control
-// gives it, on every page of the main window and in its dialogs.
+// and the containers around it give it, on every page of the main window and
+// in its dialogs; every function name fits every button of the mouse picture.
 #include "MainWindowFixture.h"
 
 #include "shell/CloseWnd.h"
@@ -16,9 +17,16 @@ namespace main_window_test {
 namespace {
 
 // The texts of a window's visible controls that do not fit, one line each.
+// A control's room is what its own rectangle and every container around it
+// leave (a container clips what lies beyond its edge). Measured are the
+// resource-text labels, the list items, and the buttons of the mouse picture,
+// which take every function's name of the language in turn.
 class FitCheck {
 public:
-    explicit FitCheck(std::wstring where) : m_where(std::move(where)) {}
+    FitCheck(std::wstring where, std::vector<std::wstring> functionNames = {})
+        : m_where(std::move(where)), m_functionNames(std::move(functionNames))
+    {
+    }
 
     void Walk(CPaintManagerUI& pm)
     {
@@ -28,55 +36,81 @@ public:
         RECT client = {};
         GetClientRect(pm.GetPaintWindow(), &client);
         root->SetPos(client);  // lays out what the last change asked for
-        Visit(pm, root);
+        Visit(pm, root, client);
     }
 
     std::wstring Report() const { return m_report.str(); }
 
 private:
-    void Visit(CPaintManagerUI& pm, CControlUI* c)
+    void Visit(CPaintManagerUI& pm, CControlUI* c, const RECT& clip)
     {
         if (!c->IsVisible())
             return;
-        if (auto* label = dynamic_cast<CLabelUI*>(c); label && c->IsResourceText())
-            Measure(pm, *label);
+        const RECT pos = c->GetPos();
+        RECT room = {};
+        IntersectRect(&room, &pos, &clip);
+        const std::wstring name = c->GetName().GetData();
+        if (auto* label = dynamic_cast<CLabelUI*>(c)) {
+            if (name.rfind(L"btn_MouseKey_Click", 0) == 0) {
+                for (const std::wstring& text : m_functionNames)
+                    Measure(pm, name, text, pos, room, label->GetTextPadding(), label->GetFont(),
+                            label->GetTextStyle());
+            } else if (c->IsResourceText()) {
+                Measure(pm, name, label->GetText().GetData(), pos, room, label->GetTextPadding(), label->GetFont(),
+                        label->GetTextStyle());
+            }
+        } else if (auto* item = dynamic_cast<CListLabelElementUI*>(c); item && item->GetOwner()) {
+            const TListInfoUI* list = item->GetOwner()->GetListInfo();
+            Measure(pm, name, item->GetText().GetData(), pos, room, list->rcTextPadding, list->nFont,
+                    list->uTextStyle);
+        }
         if (auto* items = static_cast<IContainerUI*>(c->GetInterface(L"IContainer")))
             for (int i = 0; i < items->GetCount(); ++i)
-                Visit(pm, items->GetItemAt(i));
+                Visit(pm, items->GetItemAt(i), room);
     }
 
-    void Measure(CPaintManagerUI& pm, CLabelUI& label)
+    void Measure(CPaintManagerUI& pm, const std::wstring& name, const std::wstring& text, const RECT& pos,
+                 const RECT& room, const RECT& pad, int fontIndex, UINT textStyle)
     {
-        const CDuiString text = label.GetText();
-        if (text.IsEmpty())
+        if (text.empty())
             return;
-        const RECT pos = label.GetPos();
-        const RECT pad = label.GetTextPadding();
-        const int width = pos.right - pos.left - pad.left - pad.right;
-        const int height = pos.bottom - pos.top - pad.top - pad.bottom;
-        if (width <= 0 && height <= 0)
+        if (pos.right - pos.left <= 0 && pos.bottom - pos.top <= 0)
             return;  // not laid out (a page behind another)
-        UINT style = label.GetTextStyle() | DT_CALCRECT;
-        RECT need = {0, 0, (style & DT_WORDBREAK) ? width : 9999, 9999};
-        HFONT font = pm.GetFont(label.GetFont());
+        const int width = room.right - room.left - pad.left - pad.right;
+        const int height = room.bottom - room.top - pad.top - pad.bottom;
+        UINT style = textStyle | DT_CALCRECT;
+        const int fullWidth = pos.right - pos.left - pad.left - pad.right;
+        RECT need = {0, 0, (style & DT_WORDBREAK) ? fullWidth : 9999, 9999};
+        HFONT font = pm.GetFont(fontIndex);
         if (!font)
-            font = pm.GetDefaultFontInfo()->hFont;  // as the label is painted
+            font = pm.GetDefaultFontInfo()->hFont;  // as the control is painted
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, font);
-        ::DrawTextW(dc, text.GetData(), -1, &need,
+        ::DrawTextW(dc, text.c_str(), -1, &need,
                     style & ~(DT_END_ELLIPSIS | DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM));
         SelectObject(dc, old);
         DeleteDC(dc);
         if (need.right - need.left <= width && need.bottom - need.top <= height)
             return;
-        m_report << m_where << " " << std::wstring(label.GetName().GetData()) << " \"" << text.GetData()
-                 << "\": needs " << (need.right - need.left) << "x" << (need.bottom - need.top) << ", has " << width
-                 << "x" << height << "\n";
+        m_report << m_where << " " << name << " \"" << text << "\": needs " << (need.right - need.left) << "x"
+                 << (need.bottom - need.top) << ", has " << width << "x" << height << "\n";
     }
 
     std::wstring m_where;
+    std::vector<std::wstring> m_functionNames;
     std::wostringstream m_report;
 };
+
+// Every function name of a language, as the buttons of the mouse picture
+// show them ([Mouse], ids "Fn<code>").
+std::vector<std::wstring> FunctionNames(const LanguageFile& texts)
+{
+    std::vector<std::wstring> names;
+    for (const LanguageText& line : texts.mouse)
+        if (line.id.size() > 2 && _wcsnicmp(line.id.c_str(), L"Fn", 2) == 0 && iswdigit(line.id[2]))
+            names.push_back(line.text);
+    return names;
+}
 
 class TextFitTest : public MainWindowTest {
 protected:
@@ -127,7 +161,7 @@ TEST_F(TextFitTest, EveryLanguageFitsItsControls)
         const std::wstring code = LanguageIndexToCode(index);
         ::SendMessageW(hwnd, WM_ChangeLanguage, reinterpret_cast<WPARAM>(code.c_str()), 0);
         Settle(30);
-        FitCheck check(code);
+        FitCheck check(code, FunctionNames(wnd->m_language.Texts()));
         WalkMainWindow(check);
         WalkDialogs(check);
         report += check.Report();
