@@ -32,7 +32,8 @@
 //
 // The listener does not post one message per status: its statuses wait in
 // order (BridgeStatusQueue) and one notice at a time tells the window, which
-// takes them in batches; a flood keeps the latest status of each kind.
+// takes them in batches; a flood never loses a connection status, and input
+// reports give way first.
 //   at exit:  ShutdownBridgeLink();
 #include <windows.h>
 
@@ -131,12 +132,3 @@ struct BridgeStatusText {
     bool hasText = false;  // a text came with the status (wParam was not 0)
 };
 std::vector<BridgeStatusText> TakeBridgeStatuses(HWND window, WPARAM wParam, LPARAM lParam);
-
-// Counters of the listener, for diagnostics.
-struct BridgeLinkStats {
-    uint64_t listenerTurns = 0;      // turns completed since the start of the process
-    uint64_t droppedMalformed = 0;   // publications dropped for their form
-    uint64_t droppedUntrusted = 0;   // publications dropped because the peer is not trusted
-    uint64_t droppedWaiting = 0;     // statuses replaced or dropped while too many waited
-};
-BridgeLinkStats GetBridgeLinkStats();
