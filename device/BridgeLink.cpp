@@ -1,6 +1,7 @@
 // zmq.hpp first: it brings winsock2.h, which must come before windows.h.
 #include "device/BridgeSockets.h"
 #include "device/BridgeConnection.h"
+#include "device/BridgePeerCheck.h"
 #include "device/HidTransport.h"
 
 #include "device/BridgeLink.h"
@@ -68,11 +69,10 @@ std::string Endpoint(uint16_t port)
     return "tcp://127.0.0.1:" + std::to_string(port);
 }
 
-void PrepareSocket(zmq::socket_t& socket, zmq::socket_type type, const BridgeLinkSettings& settings)
+void PrepareSocket(zmq::socket_t& socket, const BridgeLinkSettings& settings)
 {
     socket.set(zmq::sockopt::linger, 0);
-    if (type == zmq::socket_type::sub)
-        socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
+    socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
 }
 
 // A fresh socket of `type` in place of `socket`, connected to `port`; the
@@ -82,7 +82,7 @@ void RenewSocket(zmq::socket_t& socket, zmq::context_t& context, zmq::socket_typ
 {
     socket.close();
     socket = zmq::socket_t(context, type);
-    PrepareSocket(socket, type, settings);
+    PrepareSocket(socket, settings);
     trust.Forget();
     socket.connect(Endpoint(port));
 }
@@ -124,6 +124,22 @@ std::optional<std::string> TakeFirstFrame(zmq::socket_t& socket, bool& received)
     return first;
 }
 
+// Under g_BridgeExchangeLock, while an exchange waits for its reply: true
+// when the request socket's connection is gone though the bridge listens. The
+// sockets drop a connection for good when a message is over the transport's
+// limit, and the reply cannot come any more. A connection to a listening
+// loopback port is made within milliseconds, so none after kConnectionGrace
+// means it went.
+constexpr std::chrono::milliseconds kConnectionGrace{250};
+
+bool RequestConnectionGone(const BridgeLinkSettings& settings)
+{
+    if (ListenersOf(settings, settings.requestPort).empty())
+        return false;  // no bridge yet: its reply may still come once it is up
+    const std::optional<size_t> connections = LoopbackConnectionsTo(settings.requestPort);
+    return connections && *connections == 0;
+}
+
 // One request and its reply on the request socket, under the exchange lock.
 // The reply's text, or nothing when the exchange failed.
 std::optional<std::string> Exchange(const std::string& request)
@@ -145,7 +161,8 @@ std::optional<std::string> Exchange(const std::string& request)
             RenewRequestSocket(settings);
             return std::nullopt;
         }
-        const Clock::time_point deadline = Clock::now() + settings.exchangeTimeout;
+        const Clock::time_point sent = Clock::now();
+        const Clock::time_point deadline = sent + settings.exchangeTimeout;
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (g_stopRequested) {
@@ -159,8 +176,14 @@ std::optional<std::string> Exchange(const std::string& request)
             }
             zmq_pollitem_t item{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0};
             const long slice = static_cast<long>(std::min(left, kStopCheckSlice).count());
-            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) <= 0)
+            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) <= 0) {
+                if (Clock::now() - sent >= kConnectionGrace && RequestConnectionGone(settings)) {
+                    Trace("bridge: the connection was lost while waiting for the reply\n");
+                    RenewRequestSocket(settings);
+                    return std::nullopt;
+                }
                 continue;
+            }
             // A reply of several frames is taken whole; its first frame counts.
             bool received = false;
             std::optional<std::string> reply = TakeFirstFrame(g_BridgeRequestSocket, received);

@@ -56,12 +56,12 @@ struct BridgeLinkSettings {
     std::chrono::milliseconds heartbeatTimeout{3000};
     // The listener waits at most this long for a publication in each turn.
     std::chrono::milliseconds listenerTurn{100};
-    // The status socket refuses a publication larger than this many bytes by
-    // dropping its connection, which the link then makes anew; one larger
-    // than any bridge message (64 KiB) but within this bound is dropped alone.
-    // The request socket has no such bound: it only ever takes the one reply
-    // its own request asked the checked bridge for, and a reply larger than a
-    // bridge message fails that exchange as soon as it is in.
+    // Both sockets refuse a message larger than this many bytes by dropping
+    // its connection, so that no message takes more memory: the link then
+    // makes the status socket's connection anew, and an exchange waiting for
+    // such a reply fails within moments and opens its socket anew. A message
+    // larger than any bridge message (64 KiB) but within this bound is
+    // dropped alone once it is in, and the link stays up.
     int64_t transportFrameLimit = 1 << 20;
     // Process ids listening on a loopback port; empty when nobody listens.
     // The default reads the system's TCP table (LoopbackListenerProcessIds).
