@@ -1,7 +1,7 @@
 #pragma once
 // A borderless tool window over the main window that hides itself as soon as
-// the mouse moves over it. The mouse page makes it hidden when first needed
-// and hides it again whenever a button of the button page is clicked.
+// the mouse moves over it. The mouse page makes it, hidden, when the page
+// starts, and hides it again whenever a button of the button page is clicked.
 #include "ui/UIlib.h"
 
 class CPopTipWnd : public WindowImplBase {

@@ -76,15 +76,15 @@ TEST_F(ExtraFontsTest, OneFontChangeNoticePerBatch)
         fonts.InstallExtraFonts(List(Entry("A.fot") + "," + Entry("B.fot") + "," + Entry("C.fot")));
         ASSERT_EQ(fonts.Installed().size(), 3u);
         EXPECT_EQ(std::exchange(notices, 0), 1);
-        // At most one: only when the system took a font back.
+        // The system takes the three fonts back: one notice for all of them.
         fonts.RemoveAll();
-        EXPECT_LE(std::exchange(notices, 0), 1);
+        EXPECT_EQ(std::exchange(notices, 0), 1);
         EXPECT_EQ(FilesInFontFolder(), 1u);
         fonts.InstallExtraFonts(List(Entry("D.fot")));
         EXPECT_EQ(fonts.Installed().size(), 4u);
         EXPECT_EQ(std::exchange(notices, 0), 1);
     }
-    EXPECT_LE(notices, 1);
+    EXPECT_EQ(notices, 1) << "the font still registered is taken back when the object ends";
     EXPECT_EQ(FilesInFontFolder(), 1u) << "the fonts still registered go when the object ends";
 }
 
