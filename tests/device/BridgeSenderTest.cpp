@@ -346,6 +346,17 @@ TEST_F(BridgeSender, ReplyOverTheFrameLimitFailsAtOnceAndTheNextExchangeWorks)
     EXPECT_EQ(bridge.ReportTexts().size(), 2u);
 }
 
+// A bridge that takes its time but keeps its connection is waited for up to
+// the time-out: only a connection that is gone ends an exchange early.
+TEST_F(BridgeSender, SlowReplyOverAKeptConnectionIsTaken)
+{
+    RestartLink(bridge.LinkSettings(std::chrono::milliseconds(5000)));
+    bridge.QueueReply(SimulatedBridge::StatusReply(200, std::chrono::milliseconds(1500)));
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
+    EXPECT_GE(MillisecondsSince(start), 1500);
+}
+
 // The owner of the request port is looked up once per connection; reports
 // to a bridge process that has ended are refused.
 TEST_F(BridgeSender, OwnerOfTheRequestPortIsLookedUpOncePerConnection)
