@@ -3,28 +3,18 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
-constexpr size_t kUnlimited = static_cast<size_t>(-1);
-std::atomic<size_t> g_diskRoom{kUnlimited};
-
-// Writes every byte, at most the room the disk has left.
+// Writes every byte.
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
-    const size_t room = g_diskRoom.load();
-    const size_t allowed = std::min(bytes.size(), room);
-    for (size_t done = 0; done < allowed;) {
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(allowed - done, 1u << 24));
+    for (size_t done = 0; done < bytes.size();) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24));
         DWORD written = 0;
         if (!WriteFile(file, bytes.data() + done, want, &written, nullptr) || written != want)
             return false;
         done += written;
-    }
-    if (allowed < bytes.size()) {
-        SetLastError(ERROR_DISK_FULL);
-        return false;
     }
     return true;
 }
@@ -65,14 +55,4 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes, ReplaceW
         return false;
     }
     return true;
-}
-
-DiskRoomGuard::DiskRoomGuard(size_t bytes)
-{
-    g_diskRoom = bytes;
-}
-
-DiskRoomGuard::~DiskRoomGuard()
-{
-    g_diskRoom = kUnlimited;
 }

@@ -13,13 +13,3 @@ enum class ReplaceWait { Retry, FailAtOnce };
 // Writes `bytes` as the whole content of `path` (the folder must exist). False
 // when any step fails; the target is then untouched and no temporary file stays.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, ReplaceWait wait = ReplaceWait::Retry);
-
-// A disk with only `bytes` of room, as the whole-file writes see it while the
-// guard lives: a longer write fails as on a full disk. For tests.
-class DiskRoomGuard {
-public:
-    explicit DiskRoomGuard(size_t bytes);
-    ~DiskRoomGuard();
-    DiskRoomGuard(const DiskRoomGuard&) = delete;
-    DiskRoomGuard& operator=(const DiskRoomGuard&) = delete;
-};

@@ -42,6 +42,11 @@ TrustedBridge CurrentTrustedBridge()
     return bridge;
 }
 
+std::vector<DWORD> ListenersOf(const BridgeLinkSettings& settings, uint16_t port)
+{
+    return settings.listenerProcessIds ? settings.listenerProcessIds(port) : LoopbackListenerProcessIds(port);
+}
+
 bool PeerTrust::Trusted(const BridgeLinkSettings& settings, uint16_t port)
 {
     const TrustedBridge bridge = CurrentTrustedBridge();
@@ -51,8 +56,7 @@ bool PeerTrust::Trusted(const BridgeLinkSettings& settings, uint16_t port)
     m_known = false;
     if (bridge.processId == 0 || bridge.ended)
         return false;
-    const std::vector<DWORD> owners = settings.listenerProcessIds ? settings.listenerProcessIds(port)
-                                                                  : LoopbackListenerProcessIds(port);
+    const std::vector<DWORD> owners = ListenersOf(settings, port);
     if (!AllListenersAre(owners, bridge.processId))
         return false;
     // Without a handle on the process its end cannot be seen: ask every time.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The trusted bridge process: its id and a handle that tells when it ends.
 // SetTrustedBridgeProcess (device/BridgeLink.h) sets it.
@@ -19,6 +20,10 @@ struct TrustedBridge {
     bool watchable = false;    // its end can be seen (the handle could be opened)
 };
 TrustedBridge CurrentTrustedBridge();
+
+// The processes listening on a loopback port, as the link's settings look them
+// up.
+std::vector<DWORD> ListenersOf(const BridgeLinkSettings& settings, uint16_t port);
 
 // Whether the listener of one port belongs to the trusted bridge. A positive
 // answer holds until Forget (the socket was renewed), until another process

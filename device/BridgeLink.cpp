@@ -1,12 +1,12 @@
 // zmq.hpp first: it brings winsock2.h, which must come before windows.h.
 #include "device/BridgeSockets.h"
 #include "device/BridgeConnection.h"
+#include "device/BridgePeerCheck.h"
 #include "device/HidTransport.h"
 
 #include "device/BridgeLink.h"
 #include "device/BridgeMessages.h"
-#include "device/BridgeStatusQueue.h"
-#include "base/StringHelpers.h"
+#include "device/BridgeStatusDelivery.h"
 #include "base/Trace.h"
 #include "base/WindowMessages.h"
 
@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
 // Made when the listener starts, not while the program's globals are being
@@ -53,70 +52,6 @@ std::condition_variable g_linkOpened;
 std::mutex g_listenerLock;        // guards g_listener
 std::thread g_listener;
 
-std::atomic<uint64_t> g_turns{0};
-std::atomic<uint64_t> g_droppedMalformed{0};
-std::atomic<uint64_t> g_droppedUntrusted{0};
-
-// The status texts on their way to the window: TakeBridgeStatusText reads
-// only these, never an address somebody else put into a message.
-std::mutex g_statusTextLock;
-std::set<const wchar_t*> g_statusTexts;
-
-// The listener's statuses, waiting for the window; the notice that tells the
-// window carries the queue's address.
-std::mutex g_statusQueueLock;
-BridgeStatusQueue g_statusQueue;
-
-WPARAM StatusNotice()
-{
-    return reinterpret_cast<WPARAM>(&g_statusQueue);
-}
-
-void PostStatusNotice(HWND window)
-{
-    if (!window || !PostMessageW(window, WM_BridgeStatus, StatusNotice(), 0)) {
-        std::lock_guard hold(g_statusQueueLock);
-        g_statusQueue.NoticeLost();
-    }
-}
-
-// On the listener thread: a status for the window, which is told when no
-// notice is on its way.
-void QueueStatus(HWND window, int32_t code, const std::string& data)
-{
-    bool notify = false;
-    {
-        std::lock_guard hold(g_statusQueueLock);
-        notify = g_statusQueue.Push(code, data);
-    }
-    if (notify)
-        PostStatusNotice(window);
-}
-
-// After a notice was lost, the statuses still waiting are announced again.
-void RenoticeStatuses(HWND window)
-{
-    bool notify = false;
-    {
-        std::lock_guard hold(g_statusQueueLock);
-        notify = g_statusQueue.NoticeMissing();
-    }
-    if (notify)
-        PostStatusNotice(window);
-}
-
-// A heap copy that travels in WM_BridgeStatus's wParam (TakeBridgeStatusText).
-WPARAM NewStatusText(const std::string& data)
-{
-    const std::wstring wide = AnsiToWide(data);
-    auto* copy = new wchar_t[wide.size() + 1];
-    std::copy(wide.begin(), wide.end(), copy);
-    copy[wide.size()] = L'\0';
-    std::lock_guard<std::mutex> hold(g_statusTextLock);
-    g_statusTexts.insert(copy);
-    return reinterpret_cast<WPARAM>(copy);
-}
-
 BridgeLinkSettings CurrentSettings()
 {
     std::lock_guard lock(g_settingsLock);
@@ -134,11 +69,10 @@ std::string Endpoint(uint16_t port)
     return "tcp://127.0.0.1:" + std::to_string(port);
 }
 
-void PrepareSocket(zmq::socket_t& socket, zmq::socket_type type, const BridgeLinkSettings& settings)
+void PrepareSocket(zmq::socket_t& socket, const BridgeLinkSettings& settings)
 {
     socket.set(zmq::sockopt::linger, 0);
-    if (type == zmq::socket_type::sub)
-        socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
+    socket.set(zmq::sockopt::maxmsgsize, settings.transportFrameLimit);
 }
 
 // A fresh socket of `type` in place of `socket`, connected to `port`; the
@@ -148,7 +82,7 @@ void RenewSocket(zmq::socket_t& socket, zmq::context_t& context, zmq::socket_typ
 {
     socket.close();
     socket = zmq::socket_t(context, type);
-    PrepareSocket(socket, type, settings);
+    PrepareSocket(socket, settings);
     trust.Forget();
     socket.connect(Endpoint(port));
 }
@@ -190,6 +124,22 @@ std::optional<std::string> TakeFirstFrame(zmq::socket_t& socket, bool& received)
     return first;
 }
 
+// Under g_BridgeExchangeLock, while an exchange waits for its reply: true
+// when the request socket's connection is gone though the bridge listens. The
+// sockets drop a connection for good when a message is over the transport's
+// limit, and the reply cannot come any more. A connection to a listening
+// loopback port is made within milliseconds, so none after kConnectionGrace
+// means it went.
+constexpr std::chrono::milliseconds kConnectionGrace{250};
+
+bool RequestConnectionGone(const BridgeLinkSettings& settings)
+{
+    if (ListenersOf(settings, settings.requestPort).empty())
+        return false;  // no bridge yet: its reply may still come once it is up
+    const std::optional<size_t> connections = LoopbackConnectionsTo(settings.requestPort);
+    return connections && *connections == 0;
+}
+
 // One request and its reply on the request socket, under the exchange lock.
 // The reply's text, or nothing when the exchange failed.
 std::optional<std::string> Exchange(const std::string& request)
@@ -211,7 +161,8 @@ std::optional<std::string> Exchange(const std::string& request)
             RenewRequestSocket(settings);
             return std::nullopt;
         }
-        const Clock::time_point deadline = Clock::now() + settings.exchangeTimeout;
+        const Clock::time_point sent = Clock::now();
+        const Clock::time_point deadline = sent + settings.exchangeTimeout;
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (g_stopRequested) {
@@ -225,8 +176,14 @@ std::optional<std::string> Exchange(const std::string& request)
             }
             zmq_pollitem_t item{g_BridgeRequestSocket.handle(), 0, ZMQ_POLLIN, 0};
             const long slice = static_cast<long>(std::min(left, kStopCheckSlice).count());
-            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) <= 0)
+            if (zmq::poll(&item, 1, std::chrono::milliseconds(slice)) <= 0) {
+                if (Clock::now() - sent >= kConnectionGrace && RequestConnectionGone(settings)) {
+                    Trace("bridge: the connection was lost while waiting for the reply\n");
+                    RenewRequestSocket(settings);
+                    return std::nullopt;
+                }
                 continue;
+            }
             // A reply of several frames is taken whole; its first frame counts.
             bool received = false;
             std::optional<std::string> reply = TakeFirstFrame(g_BridgeRequestSocket, received);
@@ -255,8 +212,7 @@ void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSee
 {
     const BridgePublication publication = DecodeBridgePublication(frame);
     switch (publication.kind) {
-    case BridgePublication::Kind::Malformed:
-        ++g_droppedMalformed;
+    case BridgePublication::Kind::Malformed:  // traced where it was taken apart
         break;
     case BridgePublication::Kind::Heartbeat:
         lastHeartbeat = Clock::now();
@@ -265,7 +221,7 @@ void HandlePublication(HWND window, const std::string& frame, bool& heartbeatSee
     case BridgePublication::Kind::Other:
         break;
     case BridgePublication::Kind::Status:
-        QueueStatus(window, publication.code, publication.data);
+        QueueBridgeStatus(window, {publication.code, publication.data});
         break;
     }
 }
@@ -284,12 +240,8 @@ size_t TakePublications(HWND window, const BridgeLinkSettings& settings, bool& w
         Trace("bridge: the status port is not held by the bridge process; publications dropped\n");
     wasTrusted = trusted;
     const auto waiting = ReceiveWaitingMessages(g_BridgeSubscribeSocket, kMaxMessagesPerTurn);
-    if (!trusted) {
-        // An untrusted peer's traffic neither counts nor holds off the
-        // heartbeat check.
-        g_droppedUntrusted += waiting.size();
-        return 0;
-    }
+    if (!trusted)
+        return 0;  // an untrusted peer's traffic does not hold off the heartbeat check
     if (!waiting.empty())
         heartbeat.lostAt.reset();
     for (const std::vector<std::string>& frames : waiting) {
@@ -313,7 +265,8 @@ void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
         if (messages == 0 && heartbeat.seen && now - heartbeat.last > settings.heartbeatTimeout) {
             heartbeat.seen = false;
             heartbeat.lostAt = now;
-            PostMessageW(window, WM_BridgeStatus, 0, kDisconnected);
+            // Behind the statuses still waiting, as it came after them.
+            QueueBridgeStatus(window, {kDisconnected, std::string(), false});
         } else if (messages == 0 && heartbeat.lostAt && now - *heartbeat.lostAt > settings.heartbeatTimeout) {
             // Still nothing: the subscription may have gone with its
             // connection (the library does not always make it again). A
@@ -322,8 +275,7 @@ void ListenerLoop(HWND window, const BridgeLinkSettings& settings)
             Trace("bridge: nothing since the heartbeat was lost; subscribing anew\n");
             RenewSubscribeSocket(settings);
         }
-        RenoticeStatuses(window);
-        ++g_turns;
+        FinishBridgeStatusTurn(window);
     }
 }
 
@@ -420,11 +372,8 @@ bool StartBridgeListener(HWND window, const BridgeLinkSettings& settings)
         g_stopRequested = false;
         g_opening = true;
     }
-    {
-        // Statuses that waited for an earlier listener's window are not this one's.
-        std::lock_guard hold(g_statusQueueLock);
-        g_statusQueue.Clear();
-    }
+    // Statuses that waited for an earlier listener's window are not this one's.
+    ClearBridgeStatuses();
     // Making the contexts starts the library's threads and its internal
     // connections: tens of milliseconds that the window's thread does not wait for.
     g_listener = std::thread(BridgeListenerThread, window);
@@ -455,7 +404,7 @@ bool SendBridgeReport(HWND window, const char* text)
         // counts as sent. A worker posts it instead: it holds the HID exchange
         // lock here, and a window thread waiting for that lock would never
         // take a sent message.
-        const WPARAM copy = NewStatusText(outcome.status->second);
+        const WPARAM copy = NewBridgeStatusText(outcome.status->second);
         const LPARAM code = static_cast<LPARAM>(outcome.status->first);
         bool delivered = false;
         if (window && IsWindow(window)) {
@@ -495,48 +444,4 @@ void ShutdownBridgeLink()
     g_shutDown = true;
     g_BridgeSubscribeContext.reset();  // terminates it (again after an interruption)
     g_BridgeRequestContext.reset();
-}
-
-std::wstring TakeBridgeStatusText(WPARAM wParam)
-{
-    auto* text = reinterpret_cast<wchar_t*>(wParam);
-    {
-        std::lock_guard<std::mutex> hold(g_statusTextLock);
-        if (!text || g_statusTexts.erase(text) == 0)
-            return {};
-    }
-    std::wstring copy(text);
-    delete[] text;
-    return copy;
-}
-
-std::vector<BridgeStatusText> TakeBridgeStatuses(HWND window, WPARAM wParam, LPARAM lParam)
-{
-    if (wParam != StatusNotice())
-        return {{lParam, TakeBridgeStatusText(wParam), wParam != 0}};
-    bool more = false;
-    std::vector<BridgeStatus> taken;
-    {
-        std::lock_guard hold(g_statusQueueLock);
-        taken = g_statusQueue.Take(BridgeStatusQueue::kBatch, more);
-    }
-    // The rest comes with the next notice, behind the messages posted meanwhile.
-    if (more)
-        PostStatusNotice(window);
-    std::vector<BridgeStatusText> statuses;
-    statuses.reserve(taken.size());
-    for (const BridgeStatus& status : taken)
-        statuses.push_back({static_cast<LPARAM>(status.code), AnsiToWide(status.data), true});
-    return statuses;
-}
-
-BridgeLinkStats GetBridgeLinkStats()
-{
-    BridgeLinkStats stats;
-    stats.listenerTurns = g_turns;
-    stats.droppedMalformed = g_droppedMalformed;
-    stats.droppedUntrusted = g_droppedUntrusted;
-    std::lock_guard hold(g_statusQueueLock);
-    stats.droppedWaiting = g_statusQueue.Dropped();
-    return stats;
 }

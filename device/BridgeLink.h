@@ -32,7 +32,8 @@
 //
 // The listener does not post one message per status: its statuses wait in
 // order (BridgeStatusQueue) and one notice at a time tells the window, which
-// takes them in batches; a flood keeps the latest status of each kind.
+// takes them in batches; a flood never loses a connection status, and input
+// reports give way first.
 //   at exit:  ShutdownBridgeLink();
 #include <windows.h>
 
@@ -55,12 +56,12 @@ struct BridgeLinkSettings {
     std::chrono::milliseconds heartbeatTimeout{3000};
     // The listener waits at most this long for a publication in each turn.
     std::chrono::milliseconds listenerTurn{100};
-    // The status socket refuses a publication larger than this many bytes by
-    // dropping its connection, which the link then makes anew; one larger
-    // than any bridge message (64 KiB) but within this bound is dropped alone.
-    // The request socket has no such bound: it only ever takes the one reply
-    // its own request asked the checked bridge for, and a reply larger than a
-    // bridge message fails that exchange as soon as it is in.
+    // Both sockets refuse a message larger than this many bytes by dropping
+    // its connection, so that no message takes more memory: the link then
+    // makes the status socket's connection anew, and an exchange waiting for
+    // such a reply fails within moments and opens its socket anew. A message
+    // larger than any bridge message (64 KiB) but within this bound is
+    // dropped alone once it is in, and the link stays up.
     int64_t transportFrameLimit = 1 << 20;
     // Process ids listening on a loopback port; empty when nobody listens.
     // The default reads the system's TCP table (LoopbackListenerProcessIds).
@@ -131,12 +132,3 @@ struct BridgeStatusText {
     bool hasText = false;  // a text came with the status (wParam was not 0)
 };
 std::vector<BridgeStatusText> TakeBridgeStatuses(HWND window, WPARAM wParam, LPARAM lParam);
-
-// Counters of the listener, for diagnostics.
-struct BridgeLinkStats {
-    uint64_t listenerTurns = 0;      // turns completed since the start of the process
-    uint64_t droppedMalformed = 0;   // publications dropped for their form
-    uint64_t droppedUntrusted = 0;   // publications dropped because the peer is not trusted
-    uint64_t droppedWaiting = 0;     // statuses replaced or dropped while too many waited
-};
-BridgeLinkStats GetBridgeLinkStats();

@@ -1,6 +1,7 @@
 #include "device/BridgeReplies.h"
 
 #include "device/DeviceCommands.h"
+#include "device/DeviceSettings.h"
 #include "device/HidMailbox.h"
 #include "mouse/MouseConfig.h"
 
@@ -97,14 +98,14 @@ Result SensorFlags(const AnswerData& a, BridgeAnswerTarget& t)
     return Done(Outcome::Stored);
 }
 
-// The lift-off distance is one of the two options of its page: 0 or 1.
-constexpr uint8_t kLiftOffOptions = 2;
-
+// The device answers with the code of its sensor chip (the one the write
+// sends), which stands for one of the page's two choices.
 Result LiftOff(const AnswerData& a, BridgeAnswerTarget& t)
 {
-    if (a.d[0] >= kLiftOffOptions)
+    const std::optional<int> choice = LiftOffChoiceFor(t.config.chip, a.d[0]);
+    if (!choice)
         return Done(Outcome::Refused);
-    t.config.power.LODHeight = a.d[0];
+    t.config.power.LODHeight = *choice;
     return Done(Outcome::Stored);
 }
 

@@ -3,11 +3,18 @@
 // window. They wait in arrival order, and one notice (a posted message) at a
 // time tells the window that some are waiting; the window takes them in
 // batches, so that a bridge flooding its status channel cannot bury the
-// window's other messages. While more than kCoalesceAbove wait, a new status
-// replaces the older waiting one of its kind (the connection statuses 1 to 3
-// are one kind, any other code but an input report or a read answer is a kind
-// of its own); past kWaitingLimit the oldest input report or read answer is
-// dropped. Not thread-safe: the link guards it.
+// window's other messages.
+//
+// The connection statuses (1 to 3) are never merged with each other or
+// dropped: the window reloads the device after every reconnection. The rest
+// give way in a flood. While more than kCoalesceAbove wait, a new status of a
+// code other than an input report or a read answer replaces the older waiting
+// one of the same code. At kWaitingLimit the oldest input report gives way,
+// then the oldest read answer, then the oldest of the other statuses; only
+// connection statuses can hold the queue above that limit, up to
+// kConnectionLimit of them (so many are waiting only when the window takes
+// no messages at all; the oldest then goes, so that memory stays bounded).
+// Not thread-safe: the link guards it.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,6 +24,7 @@
 struct BridgeStatus {
     int32_t code = 0;
     std::string data;
+    bool hasText = true;  // false for the status the listener makes up itself
     bool operator==(const BridgeStatus&) const = default;
 };
 
@@ -24,11 +32,13 @@ class BridgeStatusQueue {
 public:
     static constexpr size_t kCoalesceAbove = 256;
     static constexpr size_t kWaitingLimit = 1024;
+    static constexpr size_t kConnectionLimit = 4096;
     static constexpr size_t kBatch = 64;  // statuses the window takes per notice
 
     // Adds a status; true when the window must be sent a notice (none is on
     // its way).
-    bool Push(int32_t code, std::string data);
+    bool Push(BridgeStatus status);
+    bool Push(int32_t code, std::string data) { return Push(BridgeStatus{code, std::move(data)}); }
     // Up to `limit` waiting statuses in arrival order. `more` tells whether
     // some still wait: the notice then stays on its way (the taker posts it
     // again); otherwise the next Push asks for a new one.
@@ -49,6 +59,7 @@ public:
     void Clear()
     {
         m_waiting.clear();
+        m_connections = 0;
         m_noticed = false;
     }
 
@@ -56,9 +67,12 @@ public:
     uint64_t Dropped() const { return m_dropped; }
 
 private:
-    void MakeRoom(int32_t code);
+    // Makes room for a status of `code`; false when it is the one to go.
+    bool MakeRoom(int32_t code);
+    void Drop(std::deque<BridgeStatus>::iterator at);
 
     std::deque<BridgeStatus> m_waiting;
+    size_t m_connections = 0;  // connection statuses among m_waiting
     bool m_noticed = false;
     uint64_t m_dropped = 0;
 };

@@ -36,16 +36,6 @@ uint32_t DeviceColour(uint32_t c)
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
-// Lift-off distance code of the sensor chip for the page's choice.
-int32_t LiftOffCodeFor(int chip, int lodHeight)
-{
-    if (chip == 6)
-        return lodHeight == 0 ? 0 : lodHeight == 1 ? 2 : lodHeight;
-    if (chip == 7)
-        return lodHeight == 0 ? 2 : lodHeight == 1 ? 3 : lodHeight;
-    return 0;
-}
-
 int32_t LookUp(const std::map<int, int>& table, int key)
 {
     const auto it = table.find(key);
@@ -82,7 +72,39 @@ std::vector<MacroData> StepBlocks(const std::vector<MacroRecord>& macros)
     return blocks;
 }
 
+// The sensor chips with a lift-off choice, and the code of each choice.
+struct LiftOffCodes {
+    int chip;
+    int32_t codes[kLiftOffChoices];
+};
+constexpr LiftOffCodes kLiftOffCodes[] = {{6, {0, 2}}, {7, {2, 3}}};
+
+const LiftOffCodes* LiftOffCodesOf(int chip)
+{
+    for (const LiftOffCodes& entry : kLiftOffCodes)
+        if (entry.chip == chip)
+            return &entry;
+    return nullptr;
+}
+
 } // namespace
+
+int32_t LiftOffCodeFor(int chip, int lodHeight)
+{
+    const LiftOffCodes* entry = LiftOffCodesOf(chip);
+    if (!entry)
+        return 0;
+    return lodHeight >= 0 && lodHeight < kLiftOffChoices ? entry->codes[lodHeight] : lodHeight;
+}
+
+std::optional<int> LiftOffChoiceFor(int chip, int32_t code)
+{
+    const LiftOffCodes* entry = LiftOffCodesOf(chip);
+    for (int choice = 0; choice < kLiftOffChoices; ++choice)
+        if ((entry ? entry->codes[choice] : choice) == code)
+            return choice;
+    return std::nullopt;
+}
 
 int32_t ReportRateToDeviceCode(int32_t option)
 {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ static_assert(sizeof(DeviceKeyEncoding) == kKeyEncodingSize, "a key slot is four
 // Report-rate option of the page (0..3) -> device code: 3 -> 1, 2 -> 2, 1 -> 4,
 // anything else -> 8.
 int32_t ReportRateToDeviceCode(int32_t option);
+
+// The lift-off distance: the page offers two choices (LODHeight 0 and 1),
+// whose device codes depend on the sensor chip: 0 and 2 on chip 6, 2 and 3 on
+// chip 7. Another LODHeight goes to those chips unchanged; any other chip
+// takes code 0.
+constexpr int kLiftOffChoices = 2;
+int32_t LiftOffCodeFor(int chip, int lodHeight);
+// The choice a lift-off code read from the device stands for, on the chip;
+// nothing for a code the chip's choices do not hold. On a chip without
+// lift-off codes the code is the choice itself.
+std::optional<int> LiftOffChoiceFor(int chip, int32_t code);
 
 // The key command that writes a device key slot: 4 for slots 0..11, 5 for
 // slots 18 and 19 (the second bank), 0 for the slots the device takes no

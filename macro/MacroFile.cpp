@@ -227,11 +227,6 @@ bool MacroStore::AddGroupToJson(const std::pair<std::wstring, std::wstring>& gui
     return DocInsertGroup(NewGroupObject(guidAndName.first, guidAndName.second), position) && SaveMacroConfig();
 }
 
-bool MacroStore::AddMacroToJson(int g, const MacroRecord& record, int position)
-{
-    return DocInsertMacro(g, NewMacroObject(record), position) && SaveMacroConfig();
-}
-
 void MacroStore::RebuildMacroJson()
 {
     m_doc = json::object();

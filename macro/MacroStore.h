@@ -124,9 +124,6 @@ public:
     // Inserts {"GrpGuid", "GrpName"} at position (appends when position is
     // not below the group count) and saves.
     bool AddGroupToJson(const std::pair<std::wstring, std::wstring>& guidAndName, int position);
-    // Inserts {"BindKeys", "MacroGuid", "MacroName", "macData"} into group
-    // g's "MacroInfo" at position (or appends) and saves.
-    bool AddMacroToJson(int g, const MacroRecord& record, int position);
     // Rebuilds the whole document from m_groups; does not write the file.
     void RebuildMacroJson();
     // Replaces the file by the factory file, keeping a backup, and reloads.

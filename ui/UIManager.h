@@ -234,7 +234,14 @@ public:
     static UINT InternalMessage();
 
 private:
-    struct TimerInfo;
+    struct TimerInfo {
+        CPaintManagerUI* manager;
+        CControlUI* control;
+        UINT id;
+        UINT_PTR systemId;
+    };
+    // What a posted InternalMessage asks for (its wParam).
+    enum InternalCode : WPARAM { kCleanup = 1, kAsyncNotify = 2, kWindowInit = 3 };
     static void CALLBACK TimerProc(HWND, UINT, UINT_PTR idEvent, DWORD);
     void Paint();
     void SendMouseEvent(CControlUI* target, int type, WPARAM wParam, LPARAM lParam, POINT pt);

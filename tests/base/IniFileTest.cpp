@@ -1,7 +1,7 @@
 // The INI file of the settings, the model description and the language files.
 #include "base/IniFile.h"
 
-#include "base/FileWrite.h"
+#include "support/DiskRoomGuard.h"
 #include "base/IniText.h"
 #include "support/TempFolder.h"
 

@@ -1,9 +1,7 @@
 // How fast a burst of input reports from the bridge reaches the main window:
 // publishes bursts through a simulated bridge and prints the time until the
 // window has them all.
-#include "device/BridgeLink.h"
-#include "support/MessageRecorder.h"
-#include "support/SimulatedBridge.h"
+#include "support/SimulatedBridgeLink.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,13 +9,11 @@
 int main()
 {
     using Clock = std::chrono::steady_clock;
-    SimulatedBridge bridge;
-    MessageRecorderWindow window;
-    SetTrustedBridgeProcess(GetCurrentProcessId());
-    if (!StartBridgeListener(window.Handle(), bridge.LinkSettings()) || !bridge.WaitForSubscriber()) {
-        std::printf("the link did not start\n");
+    SimulatedBridgeLink link;
+    if (!link.Start())
         return 1;
-    }
+    SimulatedBridge& bridge = link.bridge;
+    MessageRecorderWindow& window = link.window;
     for (int burst : {50, 200, 1000}) {
         const size_t before = window.Messages().size();
         const Clock::time_point start = Clock::now();
@@ -28,6 +24,5 @@ int main()
         std::printf("burst of %4d input reports: %s after %8.1f ms (%.2f ms each)\n", burst,
                     all ? "all received" : "NOT all received", ms, ms / burst);
     }
-    StopBridgeLink();
     return 0;
 }

@@ -4,9 +4,7 @@
 // most 100 ms), for a flood of one status kind and for a flood of input
 // reports, and how many statuses reached the window.
 #include "base/WindowMessages.h"
-#include "device/BridgeLink.h"
-#include "support/MessageRecorder.h"
-#include "support/SimulatedBridge.h"
+#include "support/SimulatedBridgeLink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -108,21 +106,15 @@ void Print(const char* flood, const Figures& f)
 
 int main()
 {
-    SimulatedBridge bridge;
-    MessageRecorderWindow window;
-    SetTrustedBridgeProcess(GetCurrentProcessId());
-    if (!StartBridgeListener(window.Handle(), bridge.LinkSettings()) || !bridge.WaitForSubscriber()) {
-        std::printf("the link did not start\n");
+    SimulatedBridgeLink link;
+    if (!link.Start())
         return 1;
-    }
-    Print("battery statuses (code 16):", Run(bridge, window, [&](int n) {
+    SimulatedBridge& bridge = link.bridge;
+    Print("battery statuses (code 16):", Run(bridge, link.window, [&](int n) {
               bridge.PublishBattery(static_cast<uint8_t>(n % 100));
           }));
-    Print("input reports (0x500):", Run(bridge, window, [&](int n) {
+    Print("input reports (0x500):", Run(bridge, link.window, [&](int n) {
               bridge.PublishInputReport({0x05, static_cast<uint8_t>(n), 0x01, 0x00});
           }));
-    std::printf("statuses replaced or dropped while too many waited: %llu\n",
-                static_cast<unsigned long long>(GetBridgeLinkStats().droppedWaiting));
-    StopBridgeLink();
     return 0;
 }

@@ -36,11 +36,15 @@ protected:
         StartLink(settings);
     }
 
-    // Pumps until the listener has completed `turns` more turns.
-    bool WaitForListenerTurns(uint64_t turns)
+    // Lets the listener run for `span` while the window takes its messages.
+    static void PumpFor(std::chrono::milliseconds span) { PumpMessagesUntil([] { return false; }, span); }
+
+    // Publishes a marker status and waits until it is there: publications
+    // arrive in order, so everything published before it has been handled.
+    bool PublishMarker(int code = 99)
     {
-        const uint64_t target = GetBridgeLinkStats().listenerTurns + turns;
-        return PumpMessagesUntil([&] { return GetBridgeLinkStats().listenerTurns >= target; });
+        bridge.PublishStatus(code, std::string("marker"));
+        return window.WaitForStatus(code);
     }
 
     SimulatedBridge bridge;

@@ -5,15 +5,61 @@
 #include "device/BridgeSockets.h"
 #include "device/BridgeStatusQueue.h"
 #include "base/WindowMessages.h"
+#include "support/TraceWatch.h"
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cwchar>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// What the listener traces in the turn that drops a publication of a peer that
+// is not the trusted bridge; that turn drops every publication waiting.
+constexpr wchar_t kUntrustedTrace[] = L"not held by the bridge process";
+
+// Waits, without taking the window's messages, until the listener has traced
+// `total` statuses dropped from the window's queue (it traces the number it
+// dropped in each turn).
+bool WaitForDropped(const TraceWatch& traces, uint64_t total)
+{
+    const auto dropped = [&traces] {
+        uint64_t sum = 0;
+        const std::wstring prefix = L"bridge: ";
+        for (const std::wstring& text : traces.Texts())
+            if (text.rfind(prefix, 0) == 0 && text.find(L" statuses dropped") != std::wstring::npos)
+                sum += std::wcstoull(text.c_str() + prefix.size(), nullptr, 10);
+        return sum;
+    };
+    const Clock::time_point bound = Clock::now() + 30s;
+    while (dropped() < total) {
+        if (Clock::now() > bound)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+// Every WM_BridgeStatus waiting for the window, taken as the main window
+// does, without handling any other message.
+struct WaitingStatuses {
+    size_t messages = 0;
+    std::vector<BridgeStatusText> statuses;
+};
+WaitingStatuses TakeWaitingStatuses(HWND window)
+{
+    WaitingStatuses waiting;
+    MSG message;
+    while (PeekMessageW(&message, window, WM_BridgeStatus, WM_BridgeStatus, PM_REMOVE)) {
+        ++waiting.messages;
+        for (BridgeStatusText& status : TakeBridgeStatuses(window, message.wParam, message.lParam))
+            waiting.statuses.push_back(std::move(status));
+    }
+    return waiting;
+}
 
 } // namespace
 
@@ -82,8 +128,33 @@ TEST_F(BridgeListener, HeartbeatLossIsReportedOnceAfterThreeSeconds)
     EXPECT_FALSE(window.Messages()[0].hasText);
 
     // Silent turns after the loss report nothing more.
-    ASSERT_TRUE(WaitForListenerTurns(5));
-    EXPECT_EQ(window.Messages().size(), 1u);
+    PumpFor(500ms);
+    ASSERT_TRUE(PublishMarker());
+    EXPECT_EQ(window.CountOf(2), 1u);
+}
+
+// The loss the listener makes up comes behind the statuses that were waiting
+// for the window when the heartbeats stopped: a window that is behind ends up
+// disconnected, not connected.
+TEST_F(BridgeListener, HeartbeatLossComesAfterTheStatusesWaitingBeforeIt)
+{
+    BridgeLinkSettings settings = bridge.LinkSettings();
+    settings.heartbeatTimeout = 200ms;
+    RestartLink(settings);
+    constexpr int kReports = 2 * BridgeStatusQueue::kBatch + 5;  // more than one batch
+    bridge.PublishHeartbeat();
+    for (int n = 0; n < kReports; ++n)
+        bridge.PublishInputReport({0x05, static_cast<uint8_t>(n)});
+    bridge.PublishConnected();
+    ASSERT_TRUE(bridge.WaitUntilPublished());
+    Sleep(1000);  // the window does not look while the heartbeat is lost
+
+    ASSERT_TRUE(window.WaitForStatus(2));
+    const auto& messages = window.Messages();
+    ASSERT_EQ(messages.size(), static_cast<size_t>(kReports) + 2);
+    EXPECT_EQ(messages[kReports].lParam, 1);
+    EXPECT_EQ(messages.back().lParam, 2);
+    EXPECT_FALSE(messages.back().hasText);
 }
 
 TEST_F(BridgeListener, NoLossBeforeTheFirstHeartbeatAndEachLossAfterOne)
@@ -93,8 +164,10 @@ TEST_F(BridgeListener, NoLossBeforeTheFirstHeartbeatAndEachLossAfterOne)
     RestartLink(settings);
 
     // Silent turns, well past the time-out, without any heartbeat.
-    ASSERT_TRUE(WaitForListenerTurns(6));
-    EXPECT_TRUE(window.Messages().empty());
+    PumpFor(600ms);
+    ASSERT_TRUE(PublishMarker());
+    EXPECT_EQ(window.Messages().size(), 1u);
+    window.Take();
 
     bridge.PublishHeartbeat();
     ASSERT_TRUE(window.WaitForMessages(1));
@@ -111,7 +184,7 @@ TEST_F(BridgeListener, RegularHeartbeatsKeepTheLinkAlive)
     bridge.StartHeartbeats(50ms);
 
     // Many silent turns: each one checks the heartbeat.
-    ASSERT_TRUE(WaitForListenerTurns(15));
+    PumpFor(1500ms);
     EXPECT_EQ(window.CountOf(2), 0u);
 
     bridge.StopHeartbeats();
@@ -134,11 +207,10 @@ TEST_F(BridgeListener, BurstOfInputReportsArrivesWholeAndInOrder)
 
 TEST_F(BridgeListener, PublicationsOfAPeerThatIsNotTheBridgeProcessAreDropped)
 {
+    TraceWatch traces;
     SetTrustedBridgeProcess(GetCurrentProcessId() + 4);
-    const uint64_t dropped = GetBridgeLinkStats().droppedUntrusted;
     bridge.PublishConnected();
-    bridge.PublishHeartbeat();
-    ASSERT_TRUE(PumpMessagesUntil([&] { return GetBridgeLinkStats().droppedUntrusted >= dropped + 2; }));
+    ASSERT_TRUE(traces.WaitFor(kUntrustedTrace));
 
     SetTrustedBridgeProcess(GetCurrentProcessId());
     bridge.PublishStatus(99, std::string("marker"));
@@ -187,14 +259,14 @@ TEST(BridgeListenerDrain, EveryWaitingMessageIsTakenWholeAtOnce)
 // connection for good: every later status was lost until a restart.
 TEST_F(BridgeListener, OversizedPublicationIsDroppedAndTheNextOneArrives)
 {
-    const uint64_t dropped = GetBridgeLinkStats().droppedMalformed;
+    TraceWatch traces;
     bridge.Publish(R"({"OperationCode":2,"StatusCode":7,"StatusMessage":"x","Data":")" + std::string(200 * 1024, 'A') +
                    R"("})");
     bridge.PublishStatus(99, std::string("after"));
 
     ASSERT_TRUE(window.WaitForStatus(99));
     EXPECT_EQ(window.CountOf(7), 0u);
-    EXPECT_EQ(GetBridgeLinkStats().droppedMalformed, dropped + 1);
+    EXPECT_EQ(traces.CountOf(L"publication too large"), 1u) << "dropped by the link, not by the transport";
 }
 
 // A connection the sockets dropped (a message above the transport's limit)
@@ -206,7 +278,8 @@ TEST_F(BridgeListener, SubscriptionLostWithItsConnectionIsMadeAgain)
     settings.heartbeatTimeout = 500ms;
     RestartLink(settings);
     bridge.StartHeartbeats(100ms);
-    ASSERT_TRUE(WaitForListenerTurns(3));
+    bridge.PublishHeartbeat();
+    ASSERT_TRUE(PublishMarker(98));  // the heartbeat before it has been seen
     const size_t subscriptions = bridge.Subscriptions();
 
     bridge.Publish(std::string(200 * 1024, 'x'));
@@ -229,9 +302,7 @@ TEST_F(BridgeListener, OwnerOfTheStatusPortIsLookedUpOncePerConnection)
         return lookUp(port);
     };
     RestartLink(settings);
-    bridge.PublishStatus(98, std::string("first"));
-    ASSERT_TRUE(window.WaitForStatus(98));
-    ASSERT_TRUE(WaitForListenerTurns(3));
+    ASSERT_TRUE(PublishMarker(98));  // the port's owner was looked up before it was taken
 
     const int before = lookups;
     for (int i = 0; i < 20; ++i) {
@@ -241,10 +312,10 @@ TEST_F(BridgeListener, OwnerOfTheStatusPortIsLookedUpOncePerConnection)
     EXPECT_EQ(lookups, before);
 
     // Another trusted process: looked up again, and refused.
-    const uint64_t dropped = GetBridgeLinkStats().droppedUntrusted;
+    TraceWatch traces;
     SetTrustedBridgeProcess(GetCurrentProcessId() + 4);
     bridge.PublishStatus(97, std::string("refused"));
-    ASSERT_TRUE(PumpMessagesUntil([&] { return GetBridgeLinkStats().droppedUntrusted > dropped; }));
+    ASSERT_TRUE(traces.WaitFor(kUntrustedTrace));
     EXPECT_GT(lookups, before);
     SetTrustedBridgeProcess(GetCurrentProcessId());
     bridge.PublishStatus(96, std::string("taken"));
@@ -252,35 +323,60 @@ TEST_F(BridgeListener, OwnerOfTheStatusPortIsLookedUpOncePerConnection)
     EXPECT_EQ(window.CountOf(97), 0u);
 }
 
-// A bridge flooding its status channel: the window's queue holds a notice,
-// not a message per status; the window takes the statuses in batches, the
-// latest of each kind and the ones after the flood included.
+// A bridge flooding its status channel while the window is not looking: the
+// window's queue holds a notice, not a message per status, and the window
+// takes the statuses in batches. The latest battery status is kept, and the
+// link delivers what comes after the flood.
 TEST_F(BridgeListener, AFloodReachesTheWindowAsFewMessages)
 {
     constexpr int kFlood = 3000;
+    TraceWatch traces;
     for (int n = 0; n < kFlood; ++n)
         bridge.PublishBattery(static_cast<uint8_t>(n % 100));
-    bridge.PublishStatus(99, std::string("marker"));
-    ASSERT_TRUE(bridge.WaitUntilPublished());
-    // The listener takes them all while the window is not looking.
-    const uint64_t target = GetBridgeLinkStats().listenerTurns + 20;
-    const Clock::time_point bound = Clock::now() + 10s;
-    while (GetBridgeLinkStats().listenerTurns < target && Clock::now() < bound)
-        Sleep(10);
+    // Each battery status past the first kCoalesceAbove replaces a waiting one.
+    ASSERT_TRUE(WaitForDropped(traces, kFlood - BridgeStatusQueue::kCoalesceAbove));
 
-    size_t messages = 0;
-    std::vector<BridgeStatusText> statuses;
-    MSG message;
-    while (PeekMessageW(&message, window.Handle(), WM_BridgeStatus, WM_BridgeStatus, PM_REMOVE)) {
-        ++messages;
-        for (BridgeStatusText& status : TakeBridgeStatuses(window.Handle(), message.wParam, message.lParam))
-            statuses.push_back(std::move(status));
+    const WaitingStatuses waiting = TakeWaitingStatuses(window.Handle());
+    EXPECT_LE(waiting.messages, BridgeStatusQueue::kCoalesceAbove / BridgeStatusQueue::kBatch + 1);
+    ASSERT_EQ(waiting.statuses.size(), BridgeStatusQueue::kCoalesceAbove);
+    EXPECT_EQ(waiting.statuses.back().code, 16);
+    EXPECT_EQ(waiting.statuses.back().text, L"63") << "the latest battery status";  // 2999 % 100 = 99 = 0x63
+    EXPECT_TRUE(PublishMarker());
+}
+
+// Disconnections and reconnections inside a flood of input reports, while the
+// window is behind: every connection status reaches the window, in order and
+// in its place among the reports, and the newest reports are kept.
+TEST_F(BridgeListener, AFloodNeverLosesAConnectionStatus)
+{
+    constexpr int kReports = 12000, kEvery = 2000;
+    TraceWatch traces;
+    std::vector<int> connections;
+    for (int n = 1; n <= kReports; ++n) {
+        bridge.PublishInputReport({0x05, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)});
+        if (n % kEvery == 0) {
+            bridge.PublishDisconnected();
+            bridge.PublishConnected();
+            connections.insert(connections.end(), {2, 1});
+        }
     }
-    EXPECT_LE(messages, 2u * BridgeStatusQueue::kCoalesceAbove / BridgeStatusQueue::kBatch);
-    ASSERT_GE(statuses.size(), 2u);
-    EXPECT_LE(statuses.size(), BridgeStatusQueue::kCoalesceAbove + 1);
-    EXPECT_EQ(statuses.back().code, 99);
-    EXPECT_EQ(statuses.back().text, L"marker");
-    EXPECT_EQ(statuses[statuses.size() - 2].code, 16);
-    EXPECT_EQ(statuses[statuses.size() - 2].text, L"63") << "the latest battery status";  // 2999 % 100 = 99 = 0x63
+    // The queue is full before the first disconnection: from then on every
+    // report pushes out the oldest waiting one.
+    ASSERT_TRUE(WaitForDropped(traces, kReports - BridgeStatusQueue::kWaitingLimit));
+
+    const WaitingStatuses waiting = TakeWaitingStatuses(window.Handle());
+    std::vector<int> codes;
+    size_t reports = 0;
+    for (const BridgeStatusText& status : waiting.statuses) {
+        if (status.code == 1 || status.code == 2)
+            codes.push_back(static_cast<int>(status.code));
+        else
+            ++reports;
+    }
+    EXPECT_EQ(codes, connections);
+    EXPECT_EQ(reports, BridgeStatusQueue::kWaitingLimit);
+    ASSERT_EQ(waiting.statuses.back().code, 1) << "the last reconnection comes last";
+    const BridgeStatusText& lastReport = waiting.statuses[waiting.statuses.size() - 3];
+    const std::string expected = SimulatedBridge::HexText({0x05, uint8_t(kReports), uint8_t(kReports >> 8)});
+    EXPECT_EQ(lastReport.text, std::wstring(expected.begin(), expected.end()));
 }

@@ -4,6 +4,7 @@
 
 #include "BridgeLinkFixture.h"
 #include "device/BridgeReplies.h"
+#include "device/DeviceSettings.h"
 #include "device/HidMailbox.h"
 #include "mouse/MouseConfig.h"
 
@@ -277,16 +278,33 @@ TEST(BridgeReplies, OutOfRangeAnswersChangeNothing)
     EXPECT_EQ(ApplyBridgeReadAnswer(L"06 00 0x", 1, target).outcome, Outcome::Refused);
 }
 
-// Only the two lift-off options are taken.
-TEST(BridgeReplies, LiftOffOutsideItsOptionsIsRefused)
+// The lift-off answer is the chip's code for one of the page's two choices:
+// every code the chip's choices use is taken, any other is refused.
+TEST(BridgeReplies, LiftOffCodesAreTakenAsTheChipHoldsThem)
 {
-    for (uint8_t code : {2, 3, 0xFF}) {
+    const struct {
+        int chip;
+        uint8_t code;
+        int choice;  // -1: refused, the choice stays 1
+    } cases[] = {
+        {6, 0, 0}, {6, 2, 1}, {6, 1, -1}, {6, 3, -1},
+        {7, 2, 0}, {7, 3, 1}, {7, 0, -1}, {7, 1, -1}, {7, 0xFF, -1},
+        {5, 0, 0}, {5, 1, 1}, {5, 2, -1}, {0, 3, -1},
+    };
+    for (const auto& c : cases) {
         PageState state;
+        state.config.chip = c.chip;
         state.config.power.LODHeight = 1;
         state.mailbox.subCommand = 6;
-        EXPECT_EQ(state.Apply(2, {code}).outcome, Outcome::Refused) << int(code);
-        EXPECT_EQ(state.config.power.LODHeight, 1);
+        EXPECT_EQ(state.Apply(2, {c.code}).outcome, c.choice < 0 ? Outcome::Refused : Outcome::Stored)
+            << "chip " << c.chip << ", code " << int(c.code);
+        EXPECT_EQ(state.config.power.LODHeight, c.choice < 0 ? 1 : c.choice) << "chip " << c.chip << ", code " << int(c.code);
     }
+    // What the write sends for a choice on a chip with lift-off codes reads
+    // back as that choice.
+    for (int chip : {6, 7})
+        for (int choice = 0; choice < kLiftOffChoices; ++choice)
+            EXPECT_EQ(LiftOffChoiceFor(chip, LiftOffCodeFor(chip, choice)), choice) << chip;
 }
 
 // A short answer is read as if its missing bytes were 0.

@@ -1,5 +1,6 @@
 // Report and registration requests to the bridge, over real loopback sockets.
 #include "BridgeLinkFixture.h"
+#include "support/TraceWatch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -325,8 +326,9 @@ TEST_F(BridgeSender, OversizedReplyFailsAtOnceAndTheNextExchangeWorks)
     }
 }
 
-// A reply over the status socket's transport limit is still taken on the
-// request socket, and fails its exchange as soon as it is in.
+// A reply over the transport's limit is never taken in whole: the request
+// socket drops its connection, the exchange fails long before its time-out,
+// and the next exchange works on a fresh connection.
 TEST_F(BridgeSender, ReplyOverTheFrameLimitFailsAtOnceAndTheNextExchangeWorks)
 {
     BridgeLinkSettings settings = bridge.LinkSettings(std::chrono::milliseconds(5000));
@@ -335,10 +337,24 @@ TEST_F(BridgeSender, ReplyOverTheFrameLimitFailsAtOnceAndTheNextExchangeWorks)
     bridge.QueueReply(SimulatedBridge::RawReply(R"({"StatusCode":200,"Data":")" + std::string(200 * 1024, 'A') + R"("})"));
     bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
 
+    TraceWatch traces;
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
     EXPECT_LT(MillisecondsSince(start), 2500);
+    EXPECT_EQ(traces.CountOf(L"connection was lost"), 1u) << "the reply was refused by the transport, not read";
     EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
+    EXPECT_EQ(bridge.ReportTexts().size(), 2u);
+}
+
+// A bridge that takes its time but keeps its connection is waited for up to
+// the time-out: only a connection that is gone ends an exchange early.
+TEST_F(BridgeSender, SlowReplyOverAKeptConnectionIsTaken)
+{
+    RestartLink(bridge.LinkSettings(std::chrono::milliseconds(5000)));
+    bridge.QueueReply(SimulatedBridge::StatusReply(200, std::chrono::milliseconds(1500)));
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
+    EXPECT_GE(MillisecondsSince(start), 1500);
 }
 
 // The owner of the request port is looked up once per connection; reports

@@ -6,7 +6,7 @@
 #include "shell/MsgWnd.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellOpen.h"
-#include "base/FileWrite.h"
+#include "support/DiskRoomGuard.h"
 #include "base/WindowMessages.h"
 
 #include "device/DeviceCommands.h"

@@ -246,7 +246,8 @@ TEST(MacroFile, DocumentEditsOutsideTheDocumentWriteNothing)
     EXPECT_FALSE(f.store.SaveMacroToJson(0, 1));
     EXPECT_FALSE(f.store.SaveMacroToJson(1, 0));
     EXPECT_FALSE(f.store.SaveMacroToJson(-1, 0));
-    EXPECT_FALSE(f.store.AddMacroToJson(3, MakeMacro(L"M-Y", L"Y"), 0));
+    EXPECT_FALSE(f.store.AddMacro(3, 0, L"Y"));
+    EXPECT_FALSE(f.store.AddMacro(-1, 0, L"Y"));
     EXPECT_EQ(f.store.m_doc, doc);  // no nulls padded in
     EXPECT_EQ(f.ConfigText(), before);
 }

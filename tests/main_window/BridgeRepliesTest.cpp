@@ -69,6 +69,14 @@ TEST_F(BridgeRepliesTest, ReadAnswersAreStoredIntoThePage)
         EXPECT_EQ(page.m_config.power.SleepTime, minutes) << seconds;
     }
 
+    // The lift-off code of the mouse's chip: chip 7 answers 2 or 3.
+    page.m_config.chip = 7;
+    for (const auto& [code, choice] : {std::pair{3, 1}, std::pair{2, 0}}) {
+        Pending(6);
+        Handled([&] { bridge.PublishReadAnswer(2, Answer({static_cast<uint8_t>(code)})); });
+        EXPECT_EQ(page.m_config.power.LODHeight, choice) << code;
+    }
+
     // The current profile from the device: a value out of range is refused.
     page.m_curProfile = 0;
     Pending(2);

@@ -377,7 +377,7 @@ TEST_F(DialogsTest, SettingWindowStaysAboveTheMainWindow)
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         EXPECT_TRUE(Above(dialog, hwnd)) << "after the main window came to the top";
         // Closing it with its own button after these changes is checked on its
-        // own (off until mended).
+        // own (SettingWindowClosesByItsButtonAfterTheChanges).
         return 0;
     });
     ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"btn_set")));

@@ -2,7 +2,7 @@
 // files they check before anything is replaced, and the road to the mouse.
 #include "PageWindowFixture.h"
 
-#include "base/FileWrite.h"
+#include "support/DiskRoomGuard.h"
 #include "base/IniFile.h"
 #include "device/DeviceCommands.h"
 #include "support/FakeShellEnv.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <filesystem>
 #include <utility>
 
@@ -39,7 +41,16 @@ protected:
         }
         return "{\"FontName\": \"" + name + "\", \"FontPath\": \"" + escaped + "\"}";
     }
-    size_t FilesInFontFolder() const
+    // Whether the system takes back a font it registered: the notice of a
+    // removal follows the system's answer.
+    bool SystemTakesFontsBack() const
+    {
+        const std::wstring probe = dir.Path(L"Probe.ttf");
+        if (!fs::exists(probe))
+            fs::copy_file(fontFile, probe);
+        return AddFontResourceW(probe.c_str()) != 0 && RemoveFontResourceW(probe.c_str()) != 0;
+    }
+        size_t FilesInFontFolder() const
     {
         size_t n = 0;
         for (auto& e : fs::directory_iterator(dir.Root() / L"Font")) {
@@ -76,15 +87,16 @@ TEST_F(ExtraFontsTest, OneFontChangeNoticePerBatch)
         fonts.InstallExtraFonts(List(Entry("A.fot") + "," + Entry("B.fot") + "," + Entry("C.fot")));
         ASSERT_EQ(fonts.Installed().size(), 3u);
         EXPECT_EQ(std::exchange(notices, 0), 1);
-        // At most one: only when the system took a font back.
+        // One notice for all three, when the system takes fonts back (this
+        // Wine's RemoveFontResourceW refuses every font, and then none).
         fonts.RemoveAll();
-        EXPECT_LE(std::exchange(notices, 0), 1);
+        EXPECT_EQ(std::exchange(notices, 0), SystemTakesFontsBack() ? 1 : 0);
         EXPECT_EQ(FilesInFontFolder(), 1u);
         fonts.InstallExtraFonts(List(Entry("D.fot")));
         EXPECT_EQ(fonts.Installed().size(), 4u);
         EXPECT_EQ(std::exchange(notices, 0), 1);
     }
-    EXPECT_LE(notices, 1);
+    EXPECT_EQ(notices, SystemTakesFontsBack() ? 1 : 0) << "the font still registered is taken back when the object ends";
     EXPECT_EQ(FilesInFontFolder(), 1u) << "the fonts still registered go when the object ends";
 }
 
