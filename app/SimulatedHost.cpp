@@ -4,14 +4,17 @@
 // library, in this process only.
 //
 //   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [--page macro]
-//                            [--count-wakeups FILE] [-silent]
+//                            [--count-wakeups FILE] [--probe FOLDER] [-silent]
 //
 // With --page macro the host clicks the macro tab once the start-up has settled,
 // as a user would. With --count-wakeups the window thread's wake-ups (every
 // message it takes from its queue: timers, posted messages, paints, input)
 // are counted, and FILE is rewritten with their number and the messages that
 // woke it most whenever the event kWakeupReport is set (bench_MainWindowBench
-// asks so, and reads it).
+// asks so, and reads it). With --probe a driver outside the process reads the
+// windows and the mouse and plugs the mouse through FOLDER (HostProbe.h).
+#include "HostProbe.h"
+
 #include "shell/main/Application.h"
 
 #include "device/BridgeLink.h"
@@ -42,6 +45,7 @@ struct HostArguments {
     std::wstring skin;
     std::wstring page;
     std::wstring wakeupFile;
+    std::wstring probeFolder;
     std::wstring appArguments;  // what the application sees
 };
 
@@ -59,21 +63,14 @@ HostArguments ParseArguments(PCWSTR cmdLine)
             args.page = word;
         else if (word == L"--count-wakeups" && in >> word)
             args.wakeupFile = word;
+        else if (word == L"--probe" && in >> word)
+            args.probeFolder = word;
         else
             rest.push_back(word);
     }
     for (size_t i = 0; i < rest.size(); ++i)
         args.appArguments += (i ? L" " : L"") + rest[i];
     return args;
-}
-
-SimulatedMouse::LinkDesc Desc(uint16_t productId, const wchar_t* product)
-{
-    SimulatedMouse::LinkDesc desc;
-    desc.vendorId = 0x3A7C;
-    desc.productId = productId;
-    desc.product = product;
-    return desc;
 }
 
 // The outside world of this host: the real one, except that the bridge
@@ -214,9 +211,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
     SimulatedMouse mouse;
     mouse.SetStatus(1, 0x80 | 76, 0);
     if (args.link == L"wired")
-        mouse.Plug(SimulatedMouse::Link::Wired, Desc(0xA7E1, L"MouseA Gaming Mouse"));
+        mouse.Plug(SimulatedMouse::Link::Wired, SimulatedLinkDesc(SimulatedMouse::Link::Wired));
     else if (args.link == L"receiver")
-        mouse.Plug(SimulatedMouse::Link::Receiver, Desc(0xA7E2, L"MouseA 2.4G Receiver"));
+        mouse.Plug(SimulatedMouse::Link::Receiver, SimulatedLinkDesc(SimulatedMouse::Link::Receiver));
     SetHidBackend(&mouse);
 
     ApplicationOptions options;
@@ -242,7 +239,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
     std::unique_ptr<WakeupCounter> wakeups;
     if (!args.wakeupFile.empty())
         wakeups = std::make_unique<WakeupCounter>(args.wakeupFile);
+    std::unique_ptr<HostProbe> probe;
+    if (!args.probeFolder.empty())
+        probe = std::make_unique<HostProbe>(args.probeFolder, mouse);
     const int code = RunApplication(instance, args.appArguments.c_str(), options);
+    probe.reset();
     wakeups.reset();
     if (pageClick.joinable())
         pageClick.join();
