@@ -4,7 +4,7 @@
 // library, in this process only.
 //
 //   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [--page macro]
-//                            [--count-wakeups FILE] [-silent]
+//                            [--count-wakeups FILE] [--probe FOLDER] [-silent]
 //
 // The file dialogs are the system's, so configurations and macro groups can be
 // exported and imported. A cable or receiver mouse comes with a small window
@@ -17,7 +17,10 @@
 // message it takes from its queue: timers, posted messages, paints, input)
 // are counted, and FILE is rewritten with their number and the messages that
 // woke it most whenever the event kWakeupReport is set (bench_MainWindowBench
-// asks so, and reads it).
+// asks so, and reads it). With --probe a driver outside the process reads the
+// windows and the mouse and plugs the mouse through FOLDER (HostProbe.h).
+#include "HostProbe.h"
+
 #include "shell/main/Application.h"
 
 #include "device/BridgeLink.h"
@@ -49,6 +52,7 @@ struct HostArguments {
     std::wstring skin;
     std::wstring page;
     std::wstring wakeupFile;
+    std::wstring probeFolder;
     std::wstring appArguments;  // what the application sees
 };
 
@@ -66,21 +70,14 @@ HostArguments ParseArguments(PCWSTR cmdLine)
             args.page = word;
         else if (word == L"--count-wakeups" && in >> word)
             args.wakeupFile = word;
+        else if (word == L"--probe" && in >> word)
+            args.probeFolder = word;
         else
             rest.push_back(word);
     }
     for (size_t i = 0; i < rest.size(); ++i)
         args.appArguments += (i ? L" " : L"") + rest[i];
     return args;
-}
-
-SimulatedMouse::LinkDesc Desc(uint16_t productId, const wchar_t* product)
-{
-    SimulatedMouse::LinkDesc desc;
-    desc.vendorId = 0x3A7C;
-    desc.productId = productId;
-    desc.product = product;
-    return desc;
 }
 
 // The outside world of this host: the real one, except that the bridge
@@ -230,8 +227,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
     mouse.SetStatus(1, 0x80 | 76, 0);
     const bool receiver = args.link == L"receiver";
     const SimulatedMouse::Link link = receiver ? SimulatedMouse::Link::Receiver : SimulatedMouse::Link::Wired;
-    const SimulatedMouse::LinkDesc desc =
-        receiver ? Desc(0xA7E2, L"MouseA 2.4G Receiver") : Desc(0xA7E1, L"MouseA Gaming Mouse");
+    const SimulatedMouse::LinkDesc desc = SimulatedLinkDesc(link);
     if (args.link == L"wired" || receiver)
         mouse.Plug(link, desc);
     SetHidBackend(&mouse);
@@ -267,7 +263,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
     std::unique_ptr<WakeupCounter> wakeups;
     if (!args.wakeupFile.empty())
         wakeups = std::make_unique<WakeupCounter>(args.wakeupFile);
+    std::unique_ptr<HostProbe> probe;
+    if (!args.probeFolder.empty())
+        probe = std::make_unique<HostProbe>(args.probeFolder, mouse);
     const int code = RunApplication(instance, args.appArguments.c_str(), options);
+    probe.reset();
     wakeups.reset();
     if (pageClick.joinable())
         pageClick.join();

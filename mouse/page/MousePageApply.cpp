@@ -6,6 +6,7 @@
 #include "base/WindowMessages.h"
 #include "device/BridgeState.h"
 #include "device/DeviceCommands.h"
+#include "shell/WindowMask.h"
 
 #include <algorithm>
 
@@ -409,6 +410,8 @@ void MousePage::ShowApplyProgress(int full, int show)
     if (full) {
         if (CControlUI* c = FindCtl(L"tranWnd_setting"); c && c->IsVisible())
             c->SetVisible(false);
+        if (m_pm)
+            PlaceWindowMask(*m_pm, MaskReach::WholeWindow);
         for (const wchar_t* name : {L"tranWnd", L"ring", L"text_apply"})
             set(name, true);
     } else {

@@ -6,6 +6,7 @@
 
 #include "base/WindowMessages.h"
 #include "shell/SettingsFile.h"
+#include "shell/WindowMask.h"
 #include "shell/main/ConnectionRules.h"
 
 #include <dbt.h>
@@ -134,6 +135,7 @@ LRESULT CQENMainWnd::OnShowMask(WPARAM wParam, LPARAM, bool&)
         CControlUI* settingMask = m_pm.FindControl(L"tranWnd_setting");
         if (settingMask && settingMask->IsVisible())
             settingMask->SetVisible(false);
+        PlaceWindowMask(m_pm, MaskReach::BelowTitleBar);
         mask->SetVisible(true);
     } else {
         mask->SetVisible(false);

@@ -80,6 +80,21 @@ TEST_F(MainWindowTest, NoDeviceShowsTheNoticeAndStartsTheBridgeRegistration)
     EXPECT_EQ(HeldBox(), nullptr);
 }
 
+// Cancel on the no-mouse notice leaves the page masked, but the title bar
+// stays in the user's reach: its minimise button takes the click.
+TEST_F(MainWindowTest, AfterTheNoMouseNoticeIsCancelledTheTitleBarAnswers)
+{
+    Open();
+    ASSERT_NE(HeldBox(), nullptr);
+    UserInput& user = harness.Input();
+    ASSERT_TRUE(user.Click(UserInput::At(HeldBox()->m_pm, L"cancel_btn")));
+    ASSERT_TRUE(UITestDriver::PumpUntil([this] { return HeldBox() == nullptr; }));
+    EXPECT_TRUE(Visible(L"tranWnd")) << "the page stays masked while no mouse is there";
+    EXPECT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"btn_min")));
+    EXPECT_TRUE(UITestDriver::PumpUntil([this] { return IsIconic(hwnd) != FALSE; }));
+    ShowWindow(hwnd, SW_RESTORE);
+}
+
 BOOL CALLBACK CountBoxes(HWND window, LPARAM count)
 {
     wchar_t name[32] = {};

@@ -105,9 +105,8 @@ TEST_F(UserInputTest, TheDropDownListTakesThePress)
     EXPECT_EQ(wnd.Count(L"itemselect:combo"), 1);
 }
 
-// Off until the focus after a closed drop-down is settled: on a desktop shared
-// with other test programs the window may not hold the keyboard focus then.
-TEST_F(UserInputTest, DISABLED_AfterTheDropDownKeysGoToTheFocus)
+// The keys after a closed drop-down list go to the window that has the focus.
+TEST_F(UserInputTest, AfterTheDropDownKeysGoToTheFocus)
 {
     auto* combo = static_cast<CComboUI*>(Find(L"combo"));
     ASSERT_TRUE(user.Click(UserInput::At(combo)));
