@@ -115,8 +115,10 @@ LRESULT CQENMainWnd::OnChangeLanguage(WPARAM wParam, LPARAM, bool&)
         WriteSetting(L"Set", L"Language", index);
         m_language.m_curLangIndex = index;
     }
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Raised and released without the activation: the settings window that
+    // asked for the language is modal over this window and keeps it.
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CResourceManager::GetInstance()->SetTextQueryInterface(&m_language);
     CResourceManager::GetInstance()->ReloadText();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
