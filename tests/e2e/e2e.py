@@ -265,7 +265,7 @@ class Session:
 
     def top_at(self, x, y):
         """The X window the pointer finds at (x, y)."""
-        self.xdotool("mousemove", str(x), str(y))
+        self.move(x, y)
         out = self.xdotool("getmouselocation", "--shell")
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return int(values.get("WINDOW", "0"))
@@ -290,16 +290,29 @@ class Session:
         return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True,
                               check=True).stdout
 
+    def move(self, x, y):
+        """Moves the pointer there and waits until the X server has it there
+        (xdotool's own --sync waits for ever when the pointer is there already)."""
+        self.xdotool("mousemove", str(x), str(y))
+        for _ in range(100):
+            out = self.xdotool("getmouselocation", "--shell")
+            at = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+            if (at.get("X"), at.get("Y")) == (str(x), str(y)):
+                return
+            time.sleep(0.01)
+        raise Failure("the pointer never reached %d,%d" % (x, y))
+
     def click(self, where, button=1):
         """Moves there and clicks; `where` is a point or a Control."""
         x, y = where.at() if isinstance(where, Control) else where
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.move(x, y)
         time.sleep(0.05)  # the move reaches the window before the press, as a hand's would
         self.xdotool("click", str(button))
 
     def drag(self, start, end, steps=8):
         (x0, y0), (x1, y1) = start, end
-        self.xdotool("mousemove", "--sync", str(x0), str(y0), "mousedown", "1")
+        self.move(x0, y0)
+        self.xdotool("mousedown", "1")
         for i in range(1, steps + 1):
             self.xdotool("mousemove", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
             time.sleep(0.02)
@@ -308,7 +321,7 @@ class Session:
     def wheel(self, where, notches):
         """Turns the wheel there; positive notches away from the user."""
         x, y = where.at() if isinstance(where, Control) else where
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.move(x, y)
         self.xdotool("click", "--repeat", str(abs(notches)), "4" if notches > 0 else "5")
 
     def key(self, *keys):
