@@ -50,6 +50,9 @@ int32_t KeyWriteType(int32_t deviceKey);
 // switched off.
 uint32_t ButtonsWithoutMacroSlot(const MouseConfig& config, int map);
 
+// A code whose key takes a macro slot: a built-in or a user macro.
+bool KeyCodeRunsMacro(int32_t code);
+
 // Results of one write of the image (WriteSetting, and each item of ApplyAll
 // over its repetitions).
 constexpr int32_t kWriteTaken = 1;    // the device took it
