@@ -221,7 +221,20 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     HGDIOBJ old = font ? SelectObject(hDC, font) : nullptr;
     SetBkMode(hDC, TRANSPARENT);
     SetTextColor(hDC, RGB((dwTextColor >> 16) & 0xFF, (dwTextColor >> 8) & 0xFF, dwTextColor & 0xFF));
-    ::DrawTextW(hDC, pstrText, -1, &rc, uStyle);
+    constexpr UINT kVertical = DT_VCENTER | DT_BOTTOM;
+    if ((uStyle & DT_WORDBREAK) && !(uStyle & (DT_SINGLELINE | DT_CALCRECT)) && (uStyle & kVertical)) {
+        // DrawText places single lines only: text that wraps is moved down
+        // by what its lines leave of the room.
+        RECT need = {rc.left, rc.top, rc.right, rc.top};
+        ::DrawTextW(hDC, pstrText, -1, &need, (uStyle & ~kVertical) | DT_CALCRECT);
+        RECT box = rc;
+        const int spare = (rc.bottom - rc.top) - (need.bottom - need.top);
+        if (spare > 0)
+            box.top += (uStyle & DT_BOTTOM) ? spare : spare / 2;
+        ::DrawTextW(hDC, pstrText, -1, &box, uStyle & ~kVertical);
+    } else {
+        ::DrawTextW(hDC, pstrText, -1, &rc, uStyle);
+    }
     if (old) SelectObject(hDC, old);
 }
 

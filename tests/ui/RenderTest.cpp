@@ -2,6 +2,7 @@
 // while it paints, with GDI's result; through GDI everywhere else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -143,4 +144,46 @@ TEST(TranslucentFill, DrawColorBlendsIntoAnyDc) {
     const DWORD px = canvas.Pixels()[0], old = before[0];
     EXPECT_EQ(px >> 24, 0x80 + ((old >> 24) * 127 + 127) / 255);
     EXPECT_EQ((px >> 16) & 0xFF, 0x80 + (((old >> 16) & 0xFF) * 127 + 127) / 255);
+}
+
+// Text that wraps is centred on its lines as a single line is: the rows it
+// inks leave as much room above as below (DrawText alone leaves it at the top).
+TEST(WrappedText, SitsInTheMiddleOfItsRoomOrAtItsBottom) {
+    constexpr int kW = 120, kH = 90;
+    const struct { const wchar_t* text; UINT style; int roomWidth; const char* name; } cases[] = {
+        {L"Word", DT_SINGLELINE | DT_VCENTER | DT_CENTER, kW, "a single line"},
+        {L"Word and more words", DT_WORDBREAK | DT_VCENTER | DT_CENTER, 60, "two or more lines"},
+        {L"Word and more words", DT_WORDBREAK | DT_BOTTOM | DT_CENTER, 60, "lines at the bottom"},
+    };
+    for (const auto& c : cases) {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = {sizeof(bmi.bmiHeader), kW, -kH, 1, 32, BI_RGB};
+        void* raw = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &raw, nullptr, 0);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        auto* bits = static_cast<DWORD*>(raw);
+        std::fill(bits, bits + kW * kH, 0x00FFFFFFu);
+        RECT rc = {0, 0, c.roomWidth, kH};
+        CRenderEngine::DrawText(dc, nullptr, rc, c.text, 0xFF000000u, 0, c.style);
+        GdiFlush();
+        int first = -1, last = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if ((bits[y * kW + x] & 0xFFFFFFu) != 0xFFFFFFu) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        ASSERT_GE(first, 0) << c.name;
+        const int above = first, below = kH - 1 - last;
+        if (c.style & DT_BOTTOM)
+            EXPECT_LT(below, above) << c.name;
+        else
+            EXPECT_NEAR(above, below, 6) << c.name;
+        if (c.style & DT_WORDBREAK)
+            EXPECT_GT(last - first, 20) << c.name << ": the text was to wrap";
+    }
 }
