@@ -37,6 +37,14 @@ protected:
         MainWindowTest::TearDown();
     }
     std::wstring Bridge() const { return BridgeProgramPath(harness.ProgramFolder()); }
+    // The main window over a wired mouse, once its start-up run is done.
+    bool OpenSettled()
+    {
+        mouse.Plug(Link::Wired, WiredDesc());
+        mouse.SetStatus(0, 80, 0);
+        Open();
+        return wnd->m_mousePage.WaitForApplyIdle(20000);
+    }
 };
 
 TEST_F(ExitTest, ExitRemovesWhatTheRunInstalledAndEndsTheLoop)
@@ -78,11 +86,8 @@ TEST_F(ExitTest, AWindowThatCannotBeMadeRemovesTheFontsItInstalled)
 // an apply run is under way: it ends first, and the file is whole.
 TEST_F(ExitTest, ExitSavesTheConfigurationAfterARunningApply)
 {
-    mouse.Plug(Link::Wired, WiredDesc());
-    mouse.SetStatus(0, 80, 0);
-    Open();
+    ASSERT_TRUE(OpenSettled());
     MousePage& page = wnd->m_mousePage;
-    ASSERT_TRUE(page.WaitForApplyIdle(20000));
     const std::filesystem::path folder = std::filesystem::path(harness.ResourceFolder()) / L"MouseSkev" / L"MouseA" /
                                          L"Config";
     const std::wstring feature = (folder / L"DeviceFeature.ini").wstring();
@@ -116,11 +121,8 @@ TEST_F(ExitTest, ExitSavesTheConfigurationAfterARunningApply)
 // called off lets it go on, and the real end exits as the menu does.
 TEST_F(ExitTest, TheLastChangeOutlivesTheEndOfTheSession)
 {
-    mouse.Plug(Link::Wired, WiredDesc());
-    mouse.SetStatus(0, 80, 0);
-    Open();
+    ASSERT_TRUE(OpenSettled());
     MousePage& page = wnd->m_mousePage;
-    ASSERT_TRUE(page.WaitForApplyIdle(20000));
     const std::wstring deviceFolder = harness.ResourceFolder() + L"MouseSkev\\MouseA";
     UserInput& user = harness.Input();
     ASSERT_TRUE(user.Click(UserInput::At(wnd->m_pm, L"opt_MouseTab_Adv")));

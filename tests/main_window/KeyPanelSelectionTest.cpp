@@ -51,20 +51,6 @@ protected:
         }
         return chosen;
     }
-    bool Lit(const std::wstring& name)
-    {
-        auto* option = dynamic_cast<COptionUI*>(Control(name.c_str()));
-        return option && option->IsSelected();
-    }
-    std::vector<int> MarkedButtons()
-    {
-        std::vector<int> marked;
-        for (int n = 0; n < 13; ++n)
-            if (Lit(L"btn_MouseKey_Click" + std::to_wstring(n)) || Lit(L"btn_MouseKey_Mark" + std::to_wstring(n)))
-                marked.push_back(n);
-        return marked;
-    }
-
     UserInput& user = harness.Input();
 };
 

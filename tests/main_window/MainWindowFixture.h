@@ -183,6 +183,22 @@ protected:
     }
 
     CControlUI* Control(const wchar_t* name) { return wnd->m_pm.FindControl(name); }
+    // Whether the option of that name is selected.
+    bool Lit(const std::wstring& name)
+    {
+        auto* option = dynamic_cast<COptionUI*>(Control(name.c_str()));
+        return option && option->IsSelected();
+    }
+    // The marked buttons of the mouse picture ("btn_MouseKey_Click<n>" or
+    // "btn_MouseKey_Mark<n>" lit).
+    std::vector<int> MarkedButtons()
+    {
+        std::vector<int> marked;
+        for (int n = 0; n < 13; ++n)
+            if (Lit(L"btn_MouseKey_Click" + std::to_wstring(n)) || Lit(L"btn_MouseKey_Mark" + std::to_wstring(n)))
+                marked.push_back(n);
+        return marked;
+    }
     // A point of the window whose control is a plain layout area outside `rect`.
     POINT EmptyLayoutOutside(const RECT& rect)
     {

@@ -50,20 +50,6 @@ protected:
         return slider ? slider->GetValue() : -1;
     }
 
-    bool Lit(const std::wstring& name)
-    {
-        auto* option = dynamic_cast<COptionUI*>(Control(name.c_str()));
-        return option && option->IsSelected();
-    }
-    // The marked buttons ("btn_MouseKey_Click<n>" and "btn_MouseKey_Mark<n>" lit).
-    std::vector<int> Marked()
-    {
-        std::vector<int> marked;
-        for (int n = 0; n < 13; ++n)
-            if (Lit(L"btn_MouseKey_Click" + std::to_wstring(n)) || Lit(L"btn_MouseKey_Mark" + std::to_wstring(n)))
-                marked.push_back(n);
-        return marked;
-    }
     bool FullyMarked(int n)
     {
         return Lit(L"btn_MouseKey_Click" + std::to_wstring(n)) && Lit(L"btn_MouseKey_Mark" + std::to_wstring(n));
@@ -225,16 +211,16 @@ TEST_F(PointerInputTest, OnlyTheButtonBeingEditedIsMarked)
     OneMacro();
     ASSERT_TRUE(ClickOn(L"btn_MouseKey_Click3"));
     ASSERT_TRUE(Visible(L"ver_mousekeysel"));
-    EXPECT_EQ(Marked(), std::vector<int>{3});
+    EXPECT_EQ(MarkedButtons(), std::vector<int>{3});
     EXPECT_TRUE(FullyMarked(3));
     ASSERT_TRUE(ClickOn(L"opt_MouseKey_Media"));
     ASSERT_TRUE(ClickOn(L"ItemValue36_Mute"));
     EXPECT_EQ(Config().CurrentKeyMap().at(L"btn_MouseKey_Click3").code, 36);
-    EXPECT_EQ(Marked(), std::vector<int>{3}) << "after the choice";
+    EXPECT_EQ(MarkedButtons(), std::vector<int>{3}) << "after the choice";
     EXPECT_TRUE(FullyMarked(3));
 
     ASSERT_TRUE(ClickOn(L"btn_MouseKey_Click5"));
-    EXPECT_EQ(Marked(), std::vector<int>{5});
+    EXPECT_EQ(MarkedButtons(), std::vector<int>{5});
     EXPECT_TRUE(FullyMarked(5));
     ASSERT_TRUE(ClickOn(L"opt_KBSet_Macro"));
     ASSERT_TRUE(ClickOn(L"btn_MouseKey_MacroGroupVal"));
@@ -247,7 +233,7 @@ TEST_F(PointerInputTest, OnlyTheButtonBeingEditedIsMarked)
     ASSERT_TRUE(user.Click(UserInput::At(macros->GetItemAt(0))));
     UserInput::Settle();
     EXPECT_EQ(Config().CurrentKeyMap().at(L"btn_MouseKey_Click5").text, L"M:Burst");
-    EXPECT_EQ(Marked(), std::vector<int>{5}) << "after binding the macro";
+    EXPECT_EQ(MarkedButtons(), std::vector<int>{5}) << "after binding the macro";
     EXPECT_TRUE(FullyMarked(5));
 }
 

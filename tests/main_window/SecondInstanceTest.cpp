@@ -2,6 +2,7 @@
 #include "shell/Startup.h"
 
 #include "support/FakeShellEnv.h"
+#include "support/TestProcess.h"
 
 #include "ui/UITestDriver.h"
 
@@ -25,17 +26,6 @@ PROCESS_INFORMATION StartProgram(const std::wstring& arguments = L"")
     return pi;
 }
 
-void End(PROCESS_INFORMATION& pi)
-{
-    if (!pi.hProcess)
-        return;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    pi = {};
-}
-
 TEST(SecondInstance, RaisesTheFirstAndEnds)
 {
     PROCESS_INFORMATION first = StartProgram();
@@ -56,7 +46,7 @@ TEST(SecondInstance, RaisesTheFirstAndEnds)
     EXPECT_EQ(stillRunning, static_cast<DWORD>(STILL_ACTIVE));
     CloseHandle(second.hProcess);
     CloseHandle(second.hThread);
-    End(first);
+    EndTestProcess(first);
 }
 
 TEST(SingleInstance, ClaimAndFallbackName)

@@ -1,5 +1,7 @@
 #include "support/HeldFile.h"
 
+#include "support/TestProcess.h"
+
 HeldFile::HeldFile(const std::wstring& path)
 {
     wchar_t self[MAX_PATH] = {};
@@ -28,10 +30,6 @@ void HeldFile::Release()
 {
     if (!m_process.hProcess)
         return;
-    TerminateProcess(m_process.hProcess, 0);
-    WaitForSingleObject(m_process.hProcess, 10000);
-    CloseHandle(m_process.hThread);
-    CloseHandle(m_process.hProcess);
-    m_process = {};
+    EndTestProcess(m_process);
     m_held = false;
 }
