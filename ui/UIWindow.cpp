@@ -81,7 +81,10 @@ UINT CWindowWnd::ShowModal() {
     UINT result = 0;
     m_pModalResult = &result;
     ::ShowWindow(hWnd, SW_SHOWNORMAL);
-    if (hOwner) ::EnableWindow(hOwner, FALSE);
+    // An owner another modal window holds disabled stays so when this one
+    // ends: only the loop that disabled it enables it again.
+    const bool ownsOwner = hOwner && ::IsWindowEnabled(hOwner);
+    if (ownsOwner) ::EnableWindow(hOwner, FALSE);
     bool quit = false;
     WPARAM quitCode = 0;
     MSG msg = {};
@@ -96,7 +99,7 @@ UINT CWindowWnd::ShowModal() {
             break;
         }
         if (r == -1) break;
-        if (msg.message == WM_CLOSE && msg.hwnd == hWnd && hOwner) {
+        if (msg.message == WM_CLOSE && msg.hwnd == hWnd && ownsOwner) {
             // Enable the owner before the window goes, so it gets activated.
             ::EnableWindow(hOwner, TRUE);
         }
@@ -105,7 +108,7 @@ UINT CWindowWnd::ShowModal() {
             ::DispatchMessageW(&msg);
         }
     }
-    if (hOwner) {
+    if (ownsOwner) {
         ::EnableWindow(hOwner, TRUE);
         if (::IsWindowVisible(hOwner)) ::SetForegroundWindow(hOwner);
     }

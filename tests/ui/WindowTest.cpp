@@ -29,6 +29,10 @@ public:
             }
             bHandled = true;
         }
+        if (uMsg == WM_USER + 51 && onUser) {
+            onUser();
+            bHandled = true;
+        }
         if (uMsg == WM_USER + 50) {  // destroy from outside the window's own code paths
             ::DestroyWindow(m_hWnd);
             bHandled = true;
@@ -38,6 +42,7 @@ public:
     void OnClick(TNotifyUI& msg) override {
         if (destroyOnClick) ::DestroyWindow(m_hWnd);  // the object goes with it
     }
+    std::function<void()> onUser;  // run on WM_USER + 51
     void OnFinalMessage(HWND h) override {
         WindowImplBase::OnFinalMessage(h);
         if (deleteSelf) delete this;
@@ -178,6 +183,33 @@ TEST_F(WindowTest, ModalWindowsReturnTheirCodeAndEndWhenDestroyed) {
         EXPECT_EQ(code, fromOutside ? 0u : 7u);
         EXPECT_TRUE(IsWindowEnabled(wnd->GetHWND()));
     }
+}
+
+// A modal window opened over the owner while another one holds it leaves the
+// owner disabled when it ends: only the outer one enables it again.
+TEST_F(WindowTest, AModalWindowInsideAnotherLeavesTheOwnerToTheOuterOne) {
+    const wchar_t* layout = L"<Window size=\"120,80\"><VerticalLayout bkcolor=\"#FF808080\"/></Window>";
+    HWND owner = wnd->GetHWND();
+    auto* outer = new TestWnd(layout);
+    outer->deleteSelf = true;
+    ASSERT_NE(outer->Create(owner, L"outer", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 120, 80), nullptr);
+    const HWND outerWindow = outer->GetHWND();
+    bool innerRan = false, enabledAfterInner = true;
+    outer->onUser = [&] {
+        auto* inner = new TestWnd(layout);
+        inner->deleteSelf = true;
+        if (!inner->Create(owner, L"inner", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 120, 80)) return;
+        PostMessageW(inner->GetHWND(), WM_USER + 50, 0, 0);
+        inner->ShowModal();
+        innerRan = true;
+        enabledAfterInner = IsWindowEnabled(owner) != FALSE;
+        PostMessageW(outerWindow, WM_USER + 50, 0, 0);
+    };
+    PostMessageW(outerWindow, WM_USER + 51, 0, 0);
+    outer->ShowModal();
+    EXPECT_TRUE(innerRan);
+    EXPECT_FALSE(enabledAfterInner) << "the inner window gave the owner back while the outer one held it";
+    EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 TEST_F(WindowTest, MenuReportsTheChosenItemToItsOwner) {
