@@ -33,6 +33,29 @@ void KeepOwnedWindowsAbove(HWND owner) {
     }
 }
 
+// Asks a window held disabled by its modal popup to give the activation on.
+UINT HandActivationMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"DuiLibHandActivationToPopup");
+    return message;
+}
+
+// A window held disabled under a modal popup of its own that is activated
+// anyway (brought to the top, restored from the tray) gives the activation to
+// that popup, as a click on it would: the popup comes up over it and keeps
+// the keys. Done once the activation has settled.
+void HandActivationOn(HWND hWnd, UINT uMsg, WPARAM wParam) {
+    if (uMsg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && !::IsWindowEnabled(hWnd))
+        ::PostMessageW(hWnd, HandActivationMessage(), 0, 0);
+    if (uMsg != HandActivationMessage() || ::IsWindowEnabled(hWnd) || ::GetActiveWindow() != hWnd) return;
+    std::vector<HWND> windows = {hWnd};  // the window, then its popups topmost first
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&windows));
+    for (size_t i = 1; i < windows.size(); ++i)
+        if (::IsWindowEnabled(windows[i])) {
+            ::SetWindowPos(windows[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            return;
+        }
+}
+
 }  // namespace
 
 bool CWindowWnd::RegisterWindowClass() {
@@ -183,6 +206,7 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
         return r;
     }
     LRESULT r = self->HandleMessage(uMsg, wParam, lParam);
+    if (::IsWindow(hWnd)) HandActivationOn(hWnd, uMsg, wParam);
     if (uMsg == WM_WINDOWPOSCHANGED && !(reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_NOZORDER) && ::IsWindow(hWnd))
         KeepOwnedWindowsAbove(hWnd);
     return r;

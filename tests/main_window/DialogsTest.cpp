@@ -387,6 +387,8 @@ TEST_F(DialogsTest, SettingWindowStaysAboveTheMainWindow)
         if (!setting)
             return 0;
         EXPECT_TRUE(UITestDriver::PumpUntil([setting] { return setting->m_mainWnd != nullptr; }));
+        // Held as the window's modal loop holds it (the hook answers in its place).
+        EnableWindow(hwnd, FALSE);
         CPaintManagerUI& pm = setting->m_pm;
         EXPECT_TRUE(Above(dialog, hwnd)) << "opened";
         auto* languages = dynamic_cast<CComboUI*>(pm.FindControl(L"btn_language"));
@@ -400,6 +402,7 @@ TEST_F(DialogsTest, SettingWindowStaysAboveTheMainWindow)
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         EXPECT_TRUE(Above(dialog, hwnd)) << "after the main window came to the top";
+        EnableWindow(hwnd, TRUE);
         // Closing it with its own button after these changes is checked on its
         // own (SettingWindowClosesByItsButtonAfterTheChanges).
         return 0;

@@ -212,6 +212,26 @@ TEST_F(WindowTest, AModalWindowInsideAnotherLeavesTheOwnerToTheOuterOne) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// A window held disabled under its popup that is activated anyway (brought
+// to the top, as the tray does) hands the activation to the popup, which
+// comes up over it and keeps the keys.
+TEST_F(WindowTest, ADisabledOwnerBroughtToTheTopHandsTheActivationToItsPopup) {
+    HWND owner = wnd->GetHWND();
+    auto* popup = new TestWnd(L"<Window size=\"120,80\"><VerticalLayout bkcolor=\"#FF808080\"/></Window>");
+    popup->deleteSelf = true;
+    ASSERT_NE(popup->Create(owner, L"popup", WS_POPUP | WS_VISIBLE, 0, 10, 10, 120, 80), nullptr);
+    const HWND held = popup->GetHWND();
+    EnableWindow(owner, FALSE);
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(UITestDriver::PumpUntil([&] { return GetActiveWindow() == held; }));
+    bool above = false;
+    for (HWND w = GetWindow(held, GW_HWNDNEXT); w && !above; w = GetWindow(w, GW_HWNDNEXT))
+        above = w == owner;
+    EXPECT_TRUE(above);
+    EnableWindow(owner, TRUE);
+    DestroyWindow(held);
+}
+
 TEST_F(WindowTest, MenuReportsTheChosenItemToItsOwner) {
     auto* menu = new CMenuWnd;
     POINT pt = {60, 60};
