@@ -12,9 +12,13 @@
 
 class BridgeLinkFixture : public ::testing::Test {
 protected:
+    // The time-out of the tests about the time-out. The others run with the
+    // product's own: they expect every exchange answered, also on a machine
+    // whose cores are all busy.
     static constexpr std::chrono::milliseconds kExchangeTimeout{400};
+    static std::chrono::milliseconds ProductExchangeTimeout() { return BridgeLinkSettings().exchangeTimeout; }
 
-    void SetUp() override { StartLink(bridge.LinkSettings(kExchangeTimeout)); }
+    void SetUp() override { StartLink(bridge.LinkSettings(ProductExchangeTimeout())); }
 
     void TearDown() override
     {

@@ -111,6 +111,7 @@ TEST_F(BridgeSender, LateReplyFailsTheExchangeAndIsNotTakenForTheNext)
 {
     // The first answer (a failure) comes long after the time-out; the next
     // request must get its own answer.
+    RestartLink(bridge.LinkSettings(kExchangeTimeout));
     bridge.QueueReply(SimulatedBridge::StatusReply(500, kExchangeTimeout * 3));
     bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
 
@@ -125,6 +126,7 @@ TEST_F(BridgeSender, LateReplyFailsTheExchangeAndIsNotTakenForTheNext)
 
 TEST_F(BridgeSender, UnansweredRequestFailsAndTheSocketRecovers)
 {
+    RestartLink(bridge.LinkSettings(kExchangeTimeout));
     bridge.QueueReply(SimulatedBridge::NoReply());
     EXPECT_FALSE(SendBridgeReport(window.Handle(), ReportText(0x06, 1).c_str()));
     EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 2).c_str()));
@@ -235,7 +237,7 @@ TEST_F(BridgeSender, RequestFailsWhileNoBridgeRunsAndWorksOnceItIsUp)
         requestPort = probe.RequestPort();
         statusPort = probe.StatusPort();
     }
-    BridgeLinkSettings settings = bridge.LinkSettings(kExchangeTimeout);
+    BridgeLinkSettings settings = bridge.LinkSettings(ProductExchangeTimeout());
     settings.requestPort = requestPort;
     settings.statusPort = statusPort;
     StopBridgeLink();
@@ -268,7 +270,7 @@ TEST_F(BridgeSender, StopEndsTheExchangeUnderWayAndLaterOnesFailAtOnce)
 
     // The link opens again.
     bridge.SetDefaultReply(SimulatedBridge::StatusReply(200));
-    StartLink(bridge.LinkSettings(kExchangeTimeout));
+    StartLink(bridge.LinkSettings(ProductExchangeTimeout()));
     EXPECT_TRUE(SendBridgeReport(window.Handle(), ReportText(0x06, 3).c_str()));
 }
 
@@ -364,7 +366,7 @@ TEST_F(BridgeSender, OwnerOfTheRequestPortIsLookedUpOncePerConnection)
     auto first = std::make_unique<SimulatedBridge>();
     const uint16_t requestPort = first->RequestPort(), statusPort = first->StatusPort();
     std::atomic<int> lookups{0};
-    BridgeLinkSettings settings = first->LinkSettings(kExchangeTimeout);
+    BridgeLinkSettings settings = first->LinkSettings(ProductExchangeTimeout());
     const auto lookUp = settings.listenerProcessIds;
     settings.listenerProcessIds = [&lookups, lookUp, requestPort](uint16_t port) {
         if (port == requestPort)
@@ -405,7 +407,7 @@ TEST_F(BridgeSender, NothingGoesToTheBridgeOnceItsProcessHasEnded)
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
                                &process));
-    BridgeLinkSettings settings = bridge.LinkSettings(kExchangeTimeout);
+    BridgeLinkSettings settings = bridge.LinkSettings(ProductExchangeTimeout());
     const DWORD bridgeProcess = process.dwProcessId;
     settings.listenerProcessIds = [bridgeProcess](uint16_t) { return std::vector<DWORD>{bridgeProcess}; };
     RestartLink(settings);
