@@ -7,8 +7,6 @@
 #include <cwchar>
 #include <iterator>
 
-#include <objbase.h>
-#include <ole2.h>
 
 int RunApplication(HINSTANCE instance, PCWSTR cmdLine, const ApplicationOptions& options)
 {
@@ -24,10 +22,6 @@ int RunApplication(HINSTANCE instance, PCWSTR cmdLine, const ApplicationOptions&
         return 0;
     }
     // The first instance keeps its mutex until the process ends.
-
-    if (FAILED(CoInitialize(nullptr)))
-        return 0;
-    OleInitialize(nullptr);
 
     g_ResPath = L"./" + config.resPath;
     CPaintManagerUI::SetInstance(instance);

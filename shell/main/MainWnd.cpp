@@ -15,6 +15,8 @@
 #include "shell/VerticalLayoutEx.h"
 #include "shell/main/ConnectionRules.h"
 
+#include <objbase.h>
+#include <ole2.h>
 #include <chrono>
 #include <thread>
 
@@ -128,7 +130,9 @@ void CQENMainWnd::OnWindowInit()
     if (auto* nav = dynamic_cast<COptionUI*>(m_pm.FindControl(L"btn_Null")))
         nav->Selected(true, true);
     ::PostMessageW(m_hWnd, WM_SilentStart, 0, 0);
-    m_hidden = 0;
+    // A start that goes to the tray is hidden from here on: a connection
+    // refresh before the window hides shows no box either.
+    m_hidden = SilentStartAgreed() ? 1 : 0;
     if (CControlUI* nav = m_pm.FindControl(L"btn_Null")) {
         const bool onlyOne = MouseOnlyOnePage();
         if (onlyOne)
@@ -146,6 +150,7 @@ void CQENMainWnd::OnWindowInit()
 void CQENMainWnd::RunAfterPaintStep()
 {
     static constexpr void (CQENMainWnd::*kSteps[kAfterPaintSteps])() = {
+        &CQENMainWnd::InitializeCom,
         &CQENMainWnd::ShowPendingBox,
         &CQENMainWnd::MakeDpiNotice,
     };
@@ -153,6 +158,23 @@ void CQENMainWnd::RunAfterPaintStep()
         (this->*kSteps[m_afterPaintStep++])();
     if (m_afterPaintStep >= kAfterPaintSteps)
         ::KillTimer(m_hWnd, kAfterPaintTimer);
+}
+
+// COM and OLE for the window thread (the system's file dialogs and shell
+// calls need them), set up once the window has painted: under Wine the set-up
+// loads and starts the COM runtime, which the first screen does not need.
+// Nothing on this thread uses COM before. A thread that cannot have COM ends
+// the program, as it did before the window existed.
+void CQENMainWnd::InitializeCom()
+{
+    if (m_comInitialized)
+        return;
+    if (FAILED(::CoInitialize(nullptr))) {
+        ExitApp();
+        return;
+    }
+    ::OleInitialize(nullptr);
+    m_comInitialized = true;
 }
 
 void CQENMainWnd::ShowPendingBox()

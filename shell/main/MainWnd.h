@@ -227,6 +227,7 @@ private:
     void StopWorkers();
     // --- After the first paint (MainWnd.cpp) ------------------------------------------------------
     void RunAfterPaintStep();
+    void InitializeCom();
     void ShowPendingBox();
     void MakeDpiNotice();
     CPopPush* PopPush();  // the DPI notice, made when missing
@@ -245,6 +246,7 @@ private:
     static const MessageRoute kMessageRoutes[];
     LRESULT OnChangeLanguage(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnSilentStart(WPARAM wParam, LPARAM lParam, bool& handled);
+    bool SilentStartAgreed() const;  // started with -silent, and the settings open and hide
     LRESULT OnShowMask(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnMsgWndClosed(WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT OnMaxDataWarn(WPARAM wParam, LPARAM lParam, bool& handled);
@@ -455,8 +457,9 @@ private:
     std::set<int> m_readers;       // device records with a running reader
     HANDLE m_dispatcher = nullptr;
     bool m_windowInitDone = false;
-    static constexpr int kAfterPaintSteps = 2;
+    static constexpr int kAfterPaintSteps = 3;
     int m_afterPaintStep = 0;          // steps done since "windowinit"
+    bool m_comInitialized = false;     // COM and OLE on the window thread
     int m_statusReadsAsked = 0;        // status reads handed to the exchange worker, not yet answered
     std::function<void()> m_pendingBox;
 };

@@ -109,11 +109,16 @@ LRESULT CQENMainWnd::OnMyMenuClick(WPARAM wParam, LPARAM lParam, bool& handled)
     return 0;
 }
 
-LRESULT CQENMainWnd::OnSilentStart(WPARAM, LPARAM, bool&)
+bool CQENMainWnd::SilentStartAgreed() const
 {
     const IniFile settings(m_setIniPath);
-    if (settings.Number(L"Set", L"AutomaticallyOpenEn") != 0 && settings.Number(L"Set", L"AutomaticallyHideEn") != 0 &&
-        m_cmdLine == L"-silent") {
+    return settings.Number(L"Set", L"AutomaticallyOpenEn") != 0 && settings.Number(L"Set", L"AutomaticallyHideEn") != 0 &&
+           m_cmdLine == L"-silent";
+}
+
+LRESULT CQENMainWnd::OnSilentStart(WPARAM, LPARAM, bool&)
+{
+    if (SilentStartAgreed()) {
         ShowWindow(false, false);
         m_hidden = 1;  // the connection refresh shows no box over a hidden window
     }
