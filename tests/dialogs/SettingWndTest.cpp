@@ -400,11 +400,18 @@ TEST_F(SettingWndTest, AWriteThatFailsIsTold)
     UITestDriver driver(s->m_pm);
     ShowPage(s, L"opt_more");
     const std::string before = folder.Read("Set.ini");
-    auto openBoxes = [] {
-        std::vector<std::wstring> texts;
+    // The boxes of this process: other suites on the desktop have theirs.
+    auto ownBoxes = [] {
+        std::vector<CMsgWnd*> boxes;
         for (HWND box = FindWindowW(L"MsgWnd", nullptr); box; box = FindWindowExW(nullptr, box, L"MsgWnd", nullptr))
             if (CMsgWnd* wnd = CMsgWnd::FromHandle(box))
-                texts.push_back(wnd->m_pm.FindControl(L"MessageText")->GetText().GetData());
+                boxes.push_back(wnd);
+        return boxes;
+    };
+    auto openBoxes = [&ownBoxes] {
+        std::vector<std::wstring> texts;
+        for (CMsgWnd* wnd : ownBoxes())
+            texts.push_back(wnd->m_pm.FindControl(L"MessageText")->GetText().GetData());
         return texts;
     };
     {
@@ -414,8 +421,8 @@ TEST_F(SettingWndTest, AWriteThatFailsIsTold)
     }
     EXPECT_EQ(folder.Read("Set.ini"), before);
     EXPECT_EQ(openBoxes(), std::vector<std::wstring>{L"Not saved"});
-    for (int n = 0; n < 10 && FindWindowW(L"MsgWnd", nullptr); ++n)
-        DestroyWindow(FindWindowW(L"MsgWnd", nullptr));
+    for (CMsgWnd* wnd : ownBoxes())
+        DestroyWindow(wnd->GetHWND());
 
     ASSERT_TRUE(driver.Select(L"RippleControlEn", true));
     EXPECT_EQ(Stored(L"RippleCtrlEn"), 1);

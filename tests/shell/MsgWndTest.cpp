@@ -15,12 +15,20 @@
 
 namespace {
 
+// The box of this process: the other suites on the desktop may have theirs.
+HWND OwnBox()
+{
+    for (HWND box = FindWindowW(L"MsgWnd", nullptr); box; box = FindWindowExW(nullptr, box, L"MsgWnd", nullptr))
+        if (CMsgWnd::FromHandle(box))
+            return box;
+    return nullptr;
+}
+
 // Runs an action on the open box from inside its modal loop.
 std::function<void(CMsgWnd&)> g_onBoxOpen;
 void CALLBACK AnswerOpenBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = FindWindowW(L"MsgWnd", L"msgwnd");
-    if (CMsgWnd* wnd = CMsgWnd::FromHandle(box)) {
+    if (CMsgWnd* wnd = CMsgWnd::FromHandle(OwnBox())) {
         KillTimer(nullptr, id);
         auto action = std::move(g_onBoxOpen);
         action(*wnd);
@@ -86,7 +94,7 @@ TEST_F(MsgWndTest, ModalAnswersAndTexts)
         EXPECT_TRUE(driver.Click(L"closebtn"));
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(FindWindowW(L"MsgWnd", nullptr), nullptr);  // every box is gone
+    EXPECT_EQ(OwnBox(), nullptr);  // every box is gone
 }
 
 // A box made but not shown, as the main window keeps its own.
@@ -163,7 +171,7 @@ TEST_F(MsgWndTest, ConfirmingTheNoDeviceNoticeTakesTheExitRoadOnce)
 TEST_F(MsgWndTest, NonModalBoxShowsAndGoesAway)
 {
     ShowMsgBox(nullptr, L"Tip", L"Too much data", nullptr, L"Close it");
-    HWND hwnd = FindWindowW(L"MsgWnd", L"msgwnd");
+    HWND hwnd = OwnBox();
     ASSERT_NE(hwnd, nullptr);
     CMsgWnd* box = CMsgWnd::FromHandle(hwnd);
     ASSERT_NE(box, nullptr);
