@@ -4,13 +4,14 @@
 // library, in this process only.
 //
 //   MouseConfiguratorSim.exe [--simulated wired|receiver|bluetooth|none] [--skin FOLDER] [--page macro]
-//                            [--count-wakeups FILE] [--probe FOLDER] [-silent]
+//                            [--count-wakeups FILE] [--probe FOLDER] [--no-panel] [-silent]
 //
 // The file dialogs are the system's, so configurations and macro groups can be
 // exported and imported. A cable or receiver mouse comes with a small window
 // of its own ("Simulated mouse") that shows what the mouse holds and pulls it
 // out and plugs it in again; "--simulated none" offers the cable mouse there,
-// unplugged.
+// unplugged. With --no-panel there is no such window: the program runs as it
+// does with a real mouse (bench_MainWindowBench measures it so).
 //
 // With --page macro the host clicks the macro tab once the start-up has settled,
 // as a user would. With --count-wakeups the window thread's wake-ups (every
@@ -53,6 +54,7 @@ struct HostArguments {
     std::wstring page;
     std::wstring wakeupFile;
     std::wstring probeFolder;
+    bool panel = true;          // the "Simulated mouse" window
     std::wstring appArguments;  // what the application sees
 };
 
@@ -72,6 +74,8 @@ HostArguments ParseArguments(PCWSTR cmdLine)
             args.wakeupFile = word;
         else if (word == L"--probe" && in >> word)
             args.probeFolder = word;
+        else if (word == L"--no-panel")
+            args.panel = false;
         else
             rest.push_back(word);
     }
@@ -232,7 +236,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
         mouse.Plug(link, desc);
     SetHidBackend(&mouse);
     std::unique_ptr<SimulatedMousePanel> panel;
-    if (args.link != L"bluetooth") {
+    if (args.link != L"bluetooth" && args.panel) {
         panel = std::make_unique<SimulatedMousePanel>(mouse, link, desc, [] {
             // Told of device changes shown or hidden, as the system tells it.
             return g_MutexName[0] ? ::FindWindowW(g_MutexName, nullptr) : nullptr;

@@ -292,11 +292,11 @@ int Run(int runs, int idleSeconds)
     const fs::path product = folder / L"MouseConfigurator.exe", host = folder / L"MouseConfiguratorSim.exe";
     MeasureOneStart(self, L"--bare", kBareClass, warm);
     MeasureOneStart(product, L"", kProgramClass, warm);
-    MeasureOneStart(host, L"--simulated wired", kProgramClass, warm);
+    MeasureOneStart(host, L"--simulated wired --no-panel", kProgramClass, warm);
     for (int i = 0; i < runs; ++i) {
         MeasureOneStart(self, L"--bare", kBareClass, bare);
         MeasureOneStart(product, L"", kProgramClass, program);
-        MeasureOneStart(host, L"--simulated wired", kProgramClass, plugged);
+        MeasureOneStart(host, L"--simulated wired --no-panel", kProgramClass, plugged);
     }
     auto line = [&bare](const char* what, const StartUp& s) {
         std::printf("  %-34s %8.1f ms", what, s.MedianMs());
@@ -312,7 +312,7 @@ int Run(int runs, int idleSeconds)
     std::printf("Idle, simulated wired mouse connected, window shown, %d s:\n", idleSeconds);
     const fs::path wakeupFile = folder / L"wakeups.txt";
     // The host splits its arguments at blanks: the scratch folder has none.
-    Child idle = Start(host, L"--simulated wired --count-wakeups " + wakeupFile.wstring());
+    Child idle = Start(host, L"--simulated wired --no-panel --count-wakeups " + wakeupFile.wstring());
     HWND hwnd = idle ? WaitForPaintedWindow(idle, kProgramClass) : nullptr;
     if (!hwnd) {
         std::printf("  the simulated host showed no window\n");
