@@ -164,6 +164,9 @@ class Session:
             self.program.kill()
         subprocess.run([self.build.wineserver, "-k"], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The next session on this prefix must not meet the server going away.
+        subprocess.run([self.build.wineserver, "-w"], env=self.env, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if self.program:
             self.program.wait()
         if self.xvfb:
