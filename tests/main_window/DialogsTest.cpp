@@ -319,32 +319,11 @@ bool DirectlyAbove(HWND upper, HWND lower)
 
 // The order settles once the window thread has taken its messages (a loaded
 // desktop hands the windows' new places back later).
-std::string OrderDump(HWND a, HWND b)
-{
-    std::ostringstream out;
-    out << "settings=" << a << " main=" << b << " active=" << GetActiveWindow() << " fg=" << GetForegroundWindow()
-        << " focus=" << GetFocus() << "\n";
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid != GetCurrentProcessId())
-            continue;
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        char c8[64] = {};
-        WideCharToMultiByte(CP_UTF8, 0, cls, -1, c8, 64, nullptr, nullptr);
-        out << "  " << w << " " << c8 << " vis=" << IsWindowVisible(w) << " en=" << IsWindowEnabled(w)
-            << " top=" << ((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) << " owner=" << GetWindow(w, GW_OWNER)
-            << "\n";
-    }
-    return out.str();
-}
-
 bool Above(HWND upper, HWND lower)
 {
     const bool ok = UITestDriver::PumpUntil([&] { return DirectlyAbove(upper, lower); }, 2000);
     if (!ok)
-        ADD_FAILURE() << OrderDump(upper, lower);
+        ADD_FAILURE() << "upper " << upper << ", lower " << lower << "\n" << WindowOrder();
     return ok;
 }
 

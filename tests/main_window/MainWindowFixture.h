@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace main_window_test {
 
@@ -77,6 +79,26 @@ struct CountedHooks {
     static void Remove(HHOOK) { --g_hooks; }
     KeyHookPlatform real = g_KeyHookPlatform;
 };
+
+// The process's top-level windows, top first, with what decides their order
+// and the active, foreground and focus windows: for a failure's message.
+inline std::string WindowOrder()
+{
+    std::ostringstream out;
+    out << "active=" << GetActiveWindow() << " fg=" << GetForegroundWindow() << " focus=" << GetFocus() << "\n";
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid != GetCurrentProcessId())
+            continue;
+        char name[64] = {};
+        GetClassNameA(w, name, 64);
+        out << "  " << w << " " << name << " vis=" << IsWindowVisible(w) << " en=" << IsWindowEnabled(w)
+            << " top=" << ((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) << " owner=" << GetWindow(w, GW_OWNER)
+            << "\n";
+    }
+    return out.str();
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
